@@ -4,6 +4,7 @@
 // then Y; positive pitch (about +X) looks down.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <string>

@@ -1,0 +1,369 @@
+#include "platform/core/SceneLoader.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <set>
+
+namespace hh {
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+[[maybe_unused]] const bool kPrefabKind = Assets::registerKind<Prefab>(
+    "prefab", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
+        std::string text;
+        std::string file = "prefabs/" + std::string(name) + ".json";
+        if (!assets.readText(file, text, error)) return nullptr;
+        try {
+            auto p = std::make_shared<Prefab>();
+            p->root = json::parse(text);
+            return p;
+        } catch (const json::parse_error& e) {
+            error = describeParseError(text, e.byte, e.what());
+            return nullptr;
+        }
+    });
+
+const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
+const std::set<std::string> kInstanceKeys = {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides", "children"};
+const std::set<std::string> kOverrideKeys = {"active", "tag", "layer", "name", "components"};
+
+}  // namespace
+
+std::string jsonPointerKey(const std::string& key) {
+    std::string out;
+    for (char ch : key) {
+        if (ch == '~') out += "~0";
+        else if (ch == '/') out += "~1";
+        else out += ch;
+    }
+    return out;
+}
+
+std::string describeParseError(const std::string& text, std::size_t byte, const std::string& what) {
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+}
+
+struct SceneLoader::Fixup {
+    Context* ctx;
+    std::string pointer;
+    std::string path;
+    std::function<void(Object&)> assign;
+};
+
+class SceneLoader::Context : public LoadContext {
+public:
+    Context(SceneLoader& l, std::string file, Object* base) : loader(l), file(std::move(file)), base(base) {}
+    void error(const std::string& pointer, const std::string& message) override {
+        loader.errors_.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
+    }
+    void deferObject(const std::string& pointer, const std::string& path, std::function<void(Object&)> assign) override {
+        loader.fixups_.push_back(Fixup{this, pointer, path, std::move(assign)});
+    }
+    Assets* assets() override { return &loader.world_.assets(); }
+
+    SceneLoader& loader;
+    std::string file;
+    Object* base;  // the prefab instance's root inside a prefab file; null for the scene
+    std::map<std::string, Object*> ids;
+};
+
+SceneLoader::SceneLoader(World& world, Scene& into, std::string fileLabel)
+    : world_(world), scene_(into), file_(std::move(fileLabel)) {}
+
+SceneLoader::~SceneLoader() = default;
+
+SceneLoader::Context& SceneLoader::newContext(std::string file, Object* base) {
+    contexts_.push_back(std::make_unique<Context>(*this, std::move(file), base));
+    return *contexts_.back();
+}
+
+void SceneLoader::loadDocument(const json& doc) {
+    Context& ctx = newContext(file_, nullptr);
+    if (!doc.is_object()) return ctx.error("", "a scene file holds an object with \"objects\"");
+    for (auto& [k, v] : doc.items())
+        if (k != "objects" && k != "settings") ctx.error("/" + jsonPointerKey(k), "unknown field '" + k + "' of a scene");
+    if (doc.contains("settings")) {
+        if (doc["settings"].is_object()) scene_.settings_ = doc["settings"];
+        else ctx.error("/settings", "expected an object, found " + jsonTypeName(doc["settings"]));
+    }
+    if (!doc.contains("objects")) return;
+    const json& objs = doc["objects"];
+    if (!objs.is_array()) return ctx.error("/objects", "expected a list, found " + jsonTypeName(objs));
+    for (size_t i = 0; i < objs.size(); ++i) parseObject(objs[i], "/objects/" + std::to_string(i), ctx, nullptr);
+    for (auto& [id, o] : ctx.ids) scene_.ids_[id] = o;
+}
+
+Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context& ctx, Transform* parent) {
+    if (!v.is_object()) {
+        ctx.error(ptr, "expected an object, found " + jsonTypeName(v));
+        return nullptr;
+    }
+    if (v.contains("prefab")) return parsePrefabInstance(v, ptr, ctx, parent);
+    for (auto& [k, unused] : v.items())
+        if (!kObjectKeys.count(k)) ctx.error(ptr + "/" + jsonPointerKey(k), "unknown field '" + k + "' of an object");
+
+    std::string name = "Object";
+    if (v.contains("name")) Codec<std::string>::read(v["name"], name, ctx, ptr + "/name");
+    auto sp = std::make_shared<Object>(world_, &scene_, name);
+    Object* o = sp.get();
+    scene_.objects_.push_back(std::move(sp));
+    created_.push_back(o);
+    if (parent) o->transform().setParent(parent, false);
+    if (v.contains("id")) {
+        std::string id;
+        Codec<std::string>::read(v["id"], id, ctx, ptr + "/id");
+        if (ctx.ids.count(id)) ctx.error(ptr + "/id", "id '" + id + "' is used twice");
+        ctx.ids[id] = o;
+    }
+    if (v.contains("tag")) Codec<std::string>::read(v["tag"], o->tag_, ctx, ptr + "/tag");
+    if (v.contains("layer")) {
+        int layer = 0;
+        Codec<int>::read(v["layer"], layer, ctx, ptr + "/layer");
+        if (layer < 0 || layer > 31) ctx.error(ptr + "/layer", "a layer is 0 to 31");
+        o->setLayer(layer);
+    }
+    if (v.contains("active")) Codec<bool>::read(v["active"], o->activeSelf_, ctx, ptr + "/active");
+    if (v.contains("transform")) readTransform(*o, v["transform"], ptr + "/transform", ctx);
+
+    if (v.contains("components")) {
+        const json& comps = v["components"];
+        if (!comps.is_array()) {
+            ctx.error(ptr + "/components", "expected a list, found " + jsonTypeName(comps));
+        } else {
+            for (size_t i = 0; i < comps.size(); ++i) {
+                std::string cp = ptr + "/components/" + std::to_string(i);
+                const json& cv = comps[i];
+                if (!cv.is_object() || !cv.contains("type") || !cv["type"].is_string()) {
+                    ctx.error(cp, "a component needs a \"type\" string");
+                    continue;
+                }
+                std::string type = cv["type"].get<std::string>();
+                const ClassInfo* info = Registry::global().find(type);
+                if (!info || !info->create) {
+                    ctx.error(cp + "/type", "unknown type '" + type + "'");
+                    continue;
+                }
+                auto comp = info->create();
+                comp->object_ = o;
+                if (cv.contains("enabled")) Codec<bool>::read(cv["enabled"], comp->enabled_, ctx, cp + "/enabled");
+                readComponentFields(*comp, *info, cv, cp, ctx, true);
+                o->components_.push_back(std::move(comp));
+            }
+        }
+    }
+    if (v.contains("children")) {
+        const json& ch = v["children"];
+        if (!ch.is_array()) ctx.error(ptr + "/children", "expected a list, found " + jsonTypeName(ch));
+        else
+            for (size_t i = 0; i < ch.size(); ++i)
+                parseObject(ch[i], ptr + "/children/" + std::to_string(i), ctx, &o->transform());
+    }
+    return o;
+}
+
+void SceneLoader::readComponentFields(Component& c, const ClassInfo& info, const json& v, const std::string& ptr,
+                                      Context& ctx, bool skipReserved) {
+    for (auto& [k, value] : v.items()) {
+        if (skipReserved && (k == "type" || k == "enabled")) continue;
+        std::string fp = ptr + "/" + jsonPointerKey(k);
+        const FieldInfo* f = info.field(k);
+        if (!f) {
+            ctx.error(fp, "unknown field '" + k + "' of " + info.name);
+            continue;
+        }
+        f->read(static_cast<void*>(&c), value, ctx, fp);
+    }
+}
+
+void SceneLoader::readTransform(Object& o, const json& v, const std::string& ptr, Context& ctx) {
+    if (!v.is_object()) return ctx.error(ptr, "expected an object, found " + jsonTypeName(v));
+    for (auto& [k, value] : v.items()) {
+        std::string fp = ptr + "/" + jsonPointerKey(k);
+        if (k == "position") {
+            Vec3 p = o.transform().localPosition();
+            Codec<Vec3>::read(value, p, ctx, fp);
+            o.transform().setLocalPosition(p);
+        } else if (k == "rotation") {
+            Quat q = o.transform().localRotation();
+            Codec<Quat>::read(value, q, ctx, fp);
+            o.transform().setLocalRotation(q);
+        } else if (k == "scale") {
+            Vec3 s = o.transform().localScale();
+            Codec<Vec3>::read(value, s, ctx, fp);
+            o.transform().setLocalScale(s);
+        } else {
+            ctx.error(fp, "unknown field '" + k + "' of a transform");
+        }
+    }
+}
+
+Object* SceneLoader::parsePrefabInstance(const json& v, const std::string& ptr, Context& outer, Transform* parent) {
+    for (auto& [k, unused] : v.items())
+        if (!kInstanceKeys.count(k))
+            outer.error(ptr + "/" + jsonPointerKey(k), "unknown field '" + k + "' of a prefab instance");
+    if (!v["prefab"].is_string()) {
+        outer.error(ptr + "/prefab", "expected a prefab name, found " + jsonTypeName(v["prefab"]));
+        return nullptr;
+    }
+    std::string name = v["prefab"].get<std::string>();
+    if (prefabDepth_ >= kMaxPrefabDepth) {
+        outer.error(ptr + "/prefab", "prefab '" + name + "' nests too deep (does it contain itself?)");
+        return nullptr;
+    }
+    std::string error;
+    auto prefab = world_.assets().load<Prefab>(name, error);
+    if (!prefab) {
+        outer.error(ptr + "/prefab", "missing prefab '" + name + "': " + error);
+        return nullptr;
+    }
+    Context& inner = newContext("prefabs/" + name + ".json", nullptr);
+    ++prefabDepth_;
+    Object* root = parseObject(prefab->root, "", inner, parent);
+    --prefabDepth_;
+    if (!root) return nullptr;
+    inner.base = root;
+
+    if (v.contains("name")) Codec<std::string>::read(v["name"], root->name_, outer, ptr + "/name");
+    if (v.contains("id")) {
+        std::string id;
+        Codec<std::string>::read(v["id"], id, outer, ptr + "/id");
+        if (outer.ids.count(id)) outer.error(ptr + "/id", "id '" + id + "' is used twice");
+        outer.ids[id] = root;
+    }
+    applyOverride(*root, v, ptr, outer);
+    if (v.contains("transform")) readTransform(*root, v["transform"], ptr + "/transform", outer);
+    if (v.contains("overrides")) {
+        const json& ov = v["overrides"];
+        if (!ov.is_object()) {
+            outer.error(ptr + "/overrides", "expected an object of paths, found " + jsonTypeName(ov));
+        } else {
+            for (auto& [path, body] : ov.items()) {
+                std::string op = ptr + "/overrides/" + jsonPointerKey(path);
+                Object* target = (path.empty() || path == ".") ? root : nullptr;
+                if (!target)
+                    if (auto* t = root->transform().find(path)) target = &t->object();
+                if (!target) {
+                    outer.error(op, "prefab '" + name + "' has no object '" + path + "'");
+                    continue;
+                }
+                if (!body.is_object()) {
+                    outer.error(op, "expected an object, found " + jsonTypeName(body));
+                    continue;
+                }
+                for (auto& [k, unused] : body.items())
+                    if (!kOverrideKeys.count(k))
+                        outer.error(op + "/" + jsonPointerKey(k), "unknown field '" + k + "' of an override");
+                applyOverride(*target, body, op, outer);
+                if (body.contains("components")) {
+                    const json& comps = body["components"];
+                    if (!comps.is_object()) {
+                        outer.error(op + "/components", "expected an object of classes, found " + jsonTypeName(comps));
+                        continue;
+                    }
+                    for (auto& [type, fields] : comps.items()) {
+                        std::string cp = op + "/components/" + jsonPointerKey(type);
+                        const ClassInfo* info = Registry::global().find(type);
+                        Component* comp = nullptr;
+                        if (info)
+                            for (auto& c : target->components_)
+                                if (Registry::global().find(typeid(*c)) == info) comp = c.get();
+                        if (!comp) {
+                            outer.error(cp, "'" + path + "' of prefab '" + name + "' has no component '" + type + "'");
+                            continue;
+                        }
+                        if (!fields.is_object()) {
+                            outer.error(cp, "expected an object of fields, found " + jsonTypeName(fields));
+                            continue;
+                        }
+                        if (fields.contains("enabled")) Codec<bool>::read(fields["enabled"], comp->enabled_, outer, cp + "/enabled");
+                        readComponentFields(*comp, *info, fields, cp, outer, true);
+                    }
+                }
+            }
+        }
+    }
+    if (v.contains("children")) {
+        const json& ch = v["children"];
+        if (!ch.is_array()) outer.error(ptr + "/children", "expected a list, found " + jsonTypeName(ch));
+        else
+            for (size_t i = 0; i < ch.size(); ++i)
+                parseObject(ch[i], ptr + "/children/" + std::to_string(i), outer, &root->transform());
+    }
+    return root;
+}
+
+void SceneLoader::applyOverride(Object& target, const json& v, const std::string& ptr, Context& ctx) {
+    if (v.contains("tag")) Codec<std::string>::read(v["tag"], target.tag_, ctx, ptr + "/tag");
+    if (v.contains("layer")) {
+        int layer = target.layer();
+        Codec<int>::read(v["layer"], layer, ctx, ptr + "/layer");
+        target.setLayer(layer);
+    }
+    if (v.contains("active")) Codec<bool>::read(v["active"], target.activeSelf_, ctx, ptr + "/active");
+    if (v.contains("name") && !v.contains("prefab")) Codec<std::string>::read(v["name"], target.name_, ctx, ptr + "/name");
+}
+
+Object* SceneLoader::lookup(const Context& ctx, const std::string& path) const {
+    if (!path.empty() && path[0] == '#') {
+        auto it = ctx.ids.find(path.substr(1));
+        if (it != ctx.ids.end()) return it->second;
+        return scene_.find(path);
+    }
+    if (ctx.base) {
+        if (path.empty() || path == ".") return ctx.base;
+        auto* t = ctx.base->transform().find(path);
+        return t ? &t->object() : nullptr;
+    }
+    if (auto* o = scene_.find(path)) return o;
+    // References may reach objects of the other loaded scenes (an added scene's
+    // objects referring to the main one).
+    for (auto* s : world_.scenes().loadedScenes())
+        if (s != &scene_)
+            if (auto* o = s->find(path)) return o;
+    return nullptr;
+}
+
+
+bool SceneLoader::resolve() {
+    // Fixups may add fixups (an event binding's object argument).
+    for (size_t i = 0; i < fixups_.size(); ++i) {
+        Fixup f = fixups_[i];
+        Object* o = lookup(*f.ctx, f.path);
+        if (!o) {
+            f.ctx->error(f.pointer, "missing reference: no object '" + f.path + "'");
+            continue;
+        }
+        f.assign(*o);
+    }
+    fixups_.clear();
+    return errors_.empty();
+}
+
+Object* SceneLoader::instantiatePrefab(const std::string& prefab, Transform* parent) {
+    json v = {{"prefab", prefab}};
+    Context& ctx = newContext(file_, nullptr);
+    return parsePrefabInstance(v, "", ctx, parent);
+}
+
+void SceneLoader::discard() {
+    std::set<Object*> made(created_.begin(), created_.end());
+    for (auto* o : created_)
+        if (o->transform().parent() && !made.count(o->parent())) o->transform().setParent(nullptr, false);
+    std::erase_if(scene_.objects_, [&](auto& sp) { return made.count(sp.get()) > 0; });
+    created_.clear();
+}
+
+}  // namespace hh

@@ -1,0 +1,155 @@
+#include "platform/core/SceneManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+
+namespace hh {
+
+bool SceneManager::loadBuildList(std::string* error) {
+    std::string text, err;
+    if (!world_.assets().readText("build.json", text, err)) {
+        if (error) *error = "build.json: " + err;
+        return false;
+    }
+    try {
+        json doc = json::parse(text);
+        if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+            if (error) *error = "build.json: /scenes: expected a list of scene names";
+            return false;
+        }
+        std::vector<std::string> names;
+        for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+            auto& n = doc["scenes"][i];
+            if (!n.is_string()) {
+                if (error) *error = "build.json: /scenes/" + std::to_string(i) + ": expected a scene name";
+                return false;
+            }
+            names.push_back(n.get<std::string>());
+        }
+        build_ = std::move(names);
+        return true;
+    } catch (const json::parse_error& e) {
+        if (error) *error = "build.json: /: " + describeParseError(text, e.byte, e.what());
+        return false;
+    }
+}
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneManager::loadScene(std::string_view name, LoadMode mode) {
+    requests_.push_back(Request{std::string(name), mode});
+}
+
+void SceneManager::loadScene(int buildIndex, LoadMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.size())) {
+        logError("scene", "no scene at build index {} (the build list has {})", buildIndex, build_.size());
+        return;
+    }
+    loadScene(build_[static_cast<size_t>(buildIndex)], mode);
+}
+
+void SceneManager::unloadScene(std::string_view name) { requests_.push_back(Request{std::string(name), LoadMode::Single, true}); }
+
+bool SceneManager::loadNow(std::string_view name, LoadMode mode, std::vector<std::string>* errors) {
+    std::string label = "scenes/" + std::string(name) + ".json";
+    std::string text, err;
+    if (!world_.assets().readText(label, text, err)) {
+        std::string line = label + ": /: " + err;
+        logError("scene", "{}", line);
+        if (errors) errors->push_back(line);
+        return false;
+    }
+    return loadParsed(text, label, std::string(name), buildIndexOf(name), mode, errors);
+}
+
+bool SceneManager::loadFromText(const std::string& text, const std::string& fileLabel, LoadMode mode,
+                                std::vector<std::string>* errors, const std::string& sceneName) {
+    std::string name = sceneName;
+    if (name.empty()) {
+        name = fileLabel;
+        if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+    }
+    return loadParsed(text, fileLabel, name, buildIndexOf(name), mode, errors);
+}
+
+bool SceneManager::loadParsed(const std::string& text, const std::string& label, const std::string& name, int index,
+                              LoadMode mode, std::vector<std::string>* errors) {
+    auto fail = [&](const std::vector<std::string>& lines) {
+        for (auto& l : lines) logError("scene", "{}", l);
+        logError("scene", "scene '{}' not loaded: {} error(s)", name, lines.size());
+        if (errors) errors->insert(errors->end(), lines.begin(), lines.end());
+        return false;
+    };
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return fail({label + ": /: " + describeParseError(text, e.byte, e.what())});
+    }
+    auto scene = std::make_unique<Scene>(name, index);
+    SceneLoader loader(world_, *scene, label);
+    loader.loadDocument(doc);
+    if (!loader.resolve()) {
+        auto lines = loader.errors();
+        loader.discard();
+        return fail(lines);
+    }
+    world_.attachScene(std::move(scene), mode);
+    logInfo("scene", "loaded '{}' (build index {})", name, index);
+    return true;
+}
+
+std::vector<std::string> SceneManager::check(std::string_view name) {
+    std::string label = "scenes/" + std::string(name) + ".json";
+    std::string text, err;
+    if (!world_.assets().readText(label, text, err)) return {label + ": /: " + err};
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return {label + ": /: " + describeParseError(text, e.byte, e.what())};
+    }
+    Scene scratch{std::string(name), buildIndexOf(name)};
+    SceneLoader loader(world_, scratch, label);
+    loader.loadDocument(doc);
+    loader.resolve();
+    auto errors = loader.errors();
+    loader.discard();
+    return errors;
+}
+
+Scene* SceneManager::activeScene() const { return world_.active_; }
+
+int SceneManager::activeBuildIndex() const { return world_.active_ ? world_.active_->buildIndex() : -1; }
+
+std::vector<Scene*> SceneManager::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : world_.loaded_) out.push_back(s.get());
+    return out;
+}
+
+Scene* SceneManager::persistentScene() const { return world_.persistent_.get(); }
+
+void SceneManager::processRequests() {
+    auto requests = std::move(requests_);
+    requests_.clear();
+    for (auto& r : requests) {
+        if (r.unload) {
+            for (auto* s : loadedScenes())
+                if (s->name() == r.name) {
+                    world_.unloadScene(*s);
+                    break;
+                }
+            continue;
+        }
+        loadNow(r.name, r.mode);
+    }
+}
+
+}  // namespace hh

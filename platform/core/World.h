@@ -1,0 +1,160 @@
+#pragma once
+// The world: every loaded scene, the frame loop, time, randomness, assets, delayed
+// calls and sequences, and the services. One frame:
+//   input → fixed physics steps (contacts) → start of new components → frame steps in
+//   scene order → due delayed calls and sequences → tweens → late frame steps →
+//   animation → inverse kinematics → render and the immediate-mode drawing pass →
+//   destroys → scene loads requested during the frame.
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Service.h"
+#include "platform/core/Time.h"
+
+#include <filesystem>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+namespace hh {
+
+struct WorldConfig {
+    std::filesystem::path assetsRoot = defaultAssetsRoot();
+    std::uint64_t seed = 1;
+    float fixedStep = 1.0f / 60.0f;
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code runs in (the latest one created that is still alive).
+    static World& current();
+    static World* currentOrNull();
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Assets& assets() { return assets_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+
+    // Services, one per type. Those derived from Service hook into the frame in the
+    // order they were provided.
+    template <class T>
+    T& provide(std::unique_ptr<T> s);
+    template <class T>
+    T* service() const;
+
+    // Objects.
+    Object& createObject(std::string name, Scene* scene = nullptr);  // in the active scene by default
+    Object* instantiate(std::string_view prefab, Transform* parent = nullptr);  // null (logged) on error
+    Object* instantiate(std::string_view prefab, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+    void destroy(Object& o);     // at the end of the frame
+    void destroy(Component& c);  // at the end of the frame
+    void dontDestroyOnLoad(Object& o);
+
+    // Scene-wide search over active objects of all loaded scenes.
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findObjectsWithTag(std::string_view tag) const;
+    Object* find(std::string_view path) const;  // by path from a root, or by name anywhere
+
+    // Frames.
+    void step(float realStep);
+    void runFrames(int n, float realStep);
+    void runFor(float seconds, float realStep);  // real seconds
+    bool inFrame() const { return inFrame_; }
+
+    void sendApplicationPause(bool paused);
+    void sendApplicationFocus(bool focused);
+
+    // Every live object, scene by scene in load order (persistent scene first).
+    std::vector<Object*> allObjects(bool includeInactive) const;
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class SceneManager;
+    friend class SceneLoader;
+
+    void registerBehaviour(Component& c) { behaviours_.push_back(&c); }
+    void pendingStart(Component& c) { starts_.push_back(&c); }
+    void runStarts();
+    void teardown(Object& o);  // deactivation, then destruction of its components
+    void destroyNow(Object& o);
+    void processDestroys();
+    void attachScene(std::unique_ptr<Scene> s, LoadMode mode);
+    Scene& defaultScene();
+    void unloadScene(Scene& s);
+    void goLive(const std::vector<Object*>& objs);
+
+    WorldConfig config_;
+    World* previous_;
+    Time time_;
+    Random random_;
+    Assets assets_;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> loaded_;
+    Scene* active_ = nullptr;
+    std::vector<Component*> behaviours_;
+    std::vector<Component*> starts_;
+    std::vector<Ref<Object>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    std::vector<Service*> hooks_;
+    double fixedAccumulator_ = 0;
+    bool inFrame_ = false;
+};
+
+template <class T>
+T& World::provide(std::unique_ptr<T> s) {
+    T* raw = s.get();
+    std::shared_ptr<void> holder(std::move(s));
+    for (auto& [type, p] : services_)
+        if (type == std::type_index(typeid(T))) {
+            if constexpr (std::is_base_of_v<Service, T>) std::erase(hooks_, static_cast<Service*>(static_cast<T*>(p.get())));
+            p = holder;
+            if constexpr (std::is_base_of_v<Service, T>) hooks_.push_back(raw);
+            return *raw;
+        }
+    services_.emplace_back(typeid(T), holder);
+    if constexpr (std::is_base_of_v<Service, T>) hooks_.push_back(raw);
+    return *raw;
+}
+
+template <class T>
+T* World::service() const {
+    for (auto& [type, p] : services_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(p.get());
+    return nullptr;
+}
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+    for (auto* o : allObjects(includeInactive))
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto* o : allObjects(includeInactive))
+        for (auto* t : o->getComponents<T>()) out.push_back(t);
+    return out;
+}
+
+}  // namespace hh
