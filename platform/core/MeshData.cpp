@@ -1,0 +1,173 @@
+#include "platform/core/MeshData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace hh {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+[[maybe_unused]] const bool kMeshKind = Assets::registerKind<MeshData>(
+    "mesh", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
+        std::string text;
+        if (!assets.readText("meshes/" + std::string(name) + ".json", text, error)) return nullptr;
+        try {
+            auto doc = nlohmann::json::parse(text);
+            auto m = std::make_shared<MeshData>();
+            for (auto& v : doc.at("vertices")) m->vertices.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+            if (doc.contains("normals"))
+                for (auto& v : doc["normals"]) m->normals.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+            if (doc.contains("uvs"))
+                for (auto& v : doc["uvs"]) m->uvs.push_back({v.at(0).get<float>(), v.at(1).get<float>()});
+            for (auto& i : doc.at("indices")) m->indices.push_back(i.get<std::uint32_t>());
+            if (m->indices.size() % 3 != 0) {
+                error = "the number of indices is not a multiple of 3";
+                return nullptr;
+            }
+            for (auto i : m->indices)
+                if (i >= m->vertices.size()) {
+                    error = "index " + std::to_string(i) + " is out of range";
+                    return nullptr;
+                }
+            if (!m->normals.empty() && m->normals.size() != m->vertices.size()) {
+                error = "normals and vertices differ in number";
+                return nullptr;
+            }
+            if (!m->uvs.empty() && m->uvs.size() != m->vertices.size()) {
+                error = "uvs and vertices differ in number";
+                return nullptr;
+            }
+            return m;
+        } catch (const std::exception& e) {
+            error = e.what();
+            return nullptr;
+        }
+    });
+
+void quad(MeshData& m, Vec3 c, Vec3 u, Vec3 v, Vec3 n, Vec2 uvScale) {
+    auto base = static_cast<std::uint32_t>(m.vertices.size());
+    Vec3 corners[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
+    Vec2 uv[4] = {{0, 0}, {uvScale.x, 0}, {uvScale.x, uvScale.y}, {0, uvScale.y}};
+    for (int i = 0; i < 4; ++i) {
+        m.vertices.push_back(corners[i]);
+        m.normals.push_back(n);
+        m.uvs.push_back(uv[i]);
+    }
+    // Counter-clockwise seen from the side the normal points to.
+    bool ccw = glm::dot(glm::cross(u, v), n) > 0;
+    if (ccw)
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+}  // namespace
+
+MeshData MeshData::box(const Vec3& s) {
+    MeshData m;
+    Vec3 h = s * 0.5f;
+    quad(m, {h.x, 0, 0}, {0, 0, h.z}, {0, h.y, 0}, {1, 0, 0}, {s.z, s.y});
+    quad(m, {-h.x, 0, 0}, {0, 0, h.z}, {0, h.y, 0}, {-1, 0, 0}, {s.z, s.y});
+    quad(m, {0, h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, {0, 1, 0}, {s.x, s.z});
+    quad(m, {0, -h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, {0, -1, 0}, {s.x, s.z});
+    quad(m, {0, 0, h.z}, {h.x, 0, 0}, {0, h.y, 0}, {0, 0, 1}, {s.x, s.y});
+    quad(m, {0, 0, -h.z}, {h.x, 0, 0}, {0, h.y, 0}, {0, 0, -1}, {s.x, s.y});
+    return m;
+}
+
+MeshData MeshData::plane(const Vec2& s) {
+    MeshData m;
+    quad(m, {0, 0, 0}, {s.x * 0.5f, 0, 0}, {0, 0, s.y * 0.5f}, {0, 1, 0}, {s.x, s.y});
+    return m;
+}
+
+MeshData MeshData::sphere(float r, int rings, int segments) {
+    MeshData m;
+    for (int i = 0; i <= rings; ++i) {
+        float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
+        for (int j = 0; j <= segments; ++j) {
+            float th = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            m.vertices.push_back(n * r);
+            m.normals.push_back(n);
+            m.uvs.push_back({static_cast<float>(j) / static_cast<float>(segments), static_cast<float>(i) / static_cast<float>(rings)});
+        }
+    }
+    auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rings); ++i)
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
+            std::uint32_t a = i * row + j, b = a + row;
+            m.indices.insert(m.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+    return m;
+}
+
+MeshData MeshData::cylinder(float r, float height, int segments) {
+    MeshData m;
+    float h = height * 0.5f;
+    for (int j = 0; j <= segments; ++j) {
+        float th = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        Vec3 n{std::cos(th), 0, std::sin(th)};
+        float u = static_cast<float>(j) / static_cast<float>(segments);
+        m.vertices.push_back(n * r + Vec3{0, -h, 0});
+        m.vertices.push_back(n * r + Vec3{0, h, 0});
+        m.normals.insert(m.normals.end(), {n, n});
+        m.uvs.insert(m.uvs.end(), {{u, 0}, {u, 1}});
+    }
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
+        std::uint32_t a = 2 * j;
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    }
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? h : -h;
+        Vec3 n{0, cap ? 1.0f : -1.0f, 0};
+        auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.push_back({0, y, 0});
+        m.normals.push_back(n);
+        m.uvs.push_back({0.5f, 0.5f});
+        for (int j = 0; j <= segments; ++j) {
+            float th = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            m.vertices.push_back({std::cos(th) * r, y, std::sin(th) * r});
+            m.normals.push_back(n);
+            m.uvs.push_back({0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)});
+        }
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
+            std::uint32_t a = centre + 1 + j;
+            if (cap) m.indices.insert(m.indices.end(), {centre, a + 1, a});
+            else m.indices.insert(m.indices.end(), {centre, a, a + 1});
+        }
+    }
+    return m;
+}
+
+MeshData MeshData::capsule(float r, float height, int rings, int segments) {
+    MeshData m;
+    float half = std::max(0.0f, height * 0.5f - r);
+    // Two hemispheres joined by a band: rings per hemisphere, plus the seam rows.
+    int rows = rings * 2 + 1;
+    for (int i = 0; i <= rows; ++i) {
+        bool top = i <= rings;
+        float phi = top ? (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(rings)
+                        : kPi * 0.5f + (kPi * 0.5f) * static_cast<float>(i - rings - 1) / static_cast<float>(rings);
+        float yOff = top ? half : -half;
+        for (int j = 0; j <= segments; ++j) {
+            float th = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            m.vertices.push_back(n * r + Vec3{0, yOff, 0});
+            m.normals.push_back(n);
+            m.uvs.push_back({static_cast<float>(j) / static_cast<float>(segments), static_cast<float>(i) / static_cast<float>(rows)});
+        }
+    }
+    auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rows); ++i)
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
+            std::uint32_t a = i * row + j, b = a + row;
+            m.indices.insert(m.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+    return m;
+}
+
+}  // namespace hh
