@@ -53,6 +53,9 @@ void Input::beginFrame(World&) {
     pendingPresses_.clear();
 }
 
-Input* Input::of(World& w) { return w.service<Input>(); }
+Input& Input::of(World& w) {
+    if (auto* i = w.service<Input>()) return *i;
+    return w.provide(std::make_unique<Input>());
+}
 
 }  // namespace hh

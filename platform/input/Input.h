@@ -36,7 +36,7 @@ public:
 
     void beginFrame(World&) override;
 
-    static Input* of(World& w);  // the world's input, null when it has none
+    static Input& of(World& w);  // the world's input, made on first use
 
 private:
     std::map<std::string, float, std::less<>> axes_, pendingAxes_;

@@ -24,6 +24,7 @@ enum class NavArea {
 
 class Collider : public Component {
 public:
+    Collider();
     ~Collider() override;
 
     bool isTrigger = false;     // reports enter and exit, stops nothing, ignored by casts
