@@ -1,5 +1,7 @@
 #include "platform/store/Store.h"
 
+#include "platform/core/World.h"
+
 #include "platform/core/Log.h"
 
 #include <pwd.h>
@@ -64,6 +66,12 @@ std::filesystem::path defaultDataDir() {
         return std::filesystem::path(pw->pw_dir) / ".local/share/hushhouse";
     logWarn("store", "neither $XDG_DATA_HOME nor $HOME is set; keeping data in ./hushhouse");
     return "hushhouse";
+}
+
+Store& Store::of(World& w) {
+    if (auto* s = w.service<Store>()) return *s;
+    logWarn("store", "no store was set up for this world; progress is kept in memory only");
+    return w.provide<Store>(std::make_unique<MemoryStore>());
 }
 
 }  // namespace hh

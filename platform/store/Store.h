@@ -23,6 +23,8 @@
 
 namespace hh {
 
+class World;
+
 using StoreValue = std::variant<int, float, std::string>;  // one stored value and its type
 
 class Store {
@@ -36,6 +38,10 @@ public:
     virtual void setFloat(std::string_view key, float v) = 0;                             // stores v as a float under key
     virtual void setString(std::string_view key, std::string_view v) = 0;                 // stores v as a text under key
     virtual bool hasKey(std::string_view key) = 0;                                        // key holds a value of any type
+
+    // The world's store as the host set it up; a world without one gets a MemoryStore
+    // (logged once), so game code never finds it missing.
+    static Store& of(World& w);
 };
 
 // Keeps values for the life of the object only: tests, and the fallback when no file can be used.
