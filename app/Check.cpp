@@ -1,0 +1,23 @@
+#include "app/Commands.h"
+
+#include "platform/core/Log.h"
+
+#include <iostream>
+
+namespace hh::app {
+
+int runCheck(const HostOptions& options) {
+    auto world = makeWorld(options);
+    if (!world) return 2;
+    int errors = 0;
+    for (auto& name : world->scenes().buildList()) {
+        auto found = world->scenes().check(name);
+        for (auto& e : found) std::cout << e << "\n";
+        errors += static_cast<int>(found.size());
+        std::cout << "check: " << name << (found.empty() ? ": ok" : ": " + std::to_string(found.size()) + " error(s)")
+                  << "\n";
+    }
+    return errors == 0 ? 0 : 1;
+}
+
+}  // namespace hh::app

@@ -1,0 +1,15 @@
+#pragma once
+// The commands of the hushhouse executable.
+
+#include "app/Host.h"
+
+#include <string>
+
+namespace hh::app {
+
+int runDemo(const HostOptions& options);                    // headless scripted playthrough
+int runSim(const HostOptions& options, const std::string& scene, const std::string& script);
+int runCheck(const HostOptions& options);                   // loads every scene of the build list
+int runGame(const HostOptions& options, const std::string& screenshot, int frames);  // the window, or the demo
+
+}  // namespace hh::app

@@ -1,0 +1,31 @@
+#pragma once
+// What every host shares: the options of the command line and the making of a world
+// with its store, services and build list.
+
+#include "platform/core/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hh::app {
+
+struct HostOptions {
+    std::filesystem::path assetsRoot = defaultAssetsRoot();
+    std::filesystem::path dataDir;  // empty: the user's data directory
+    std::uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;        // the headless hosts' fixed real step
+    bool offline = false;
+    bool fresh = false;             // start from an empty store (only with an explicit data directory)
+    std::string trace;              // file for the run's trace, empty for none
+};
+
+// A world with the store opened in the data directory and the build list loaded.
+// Null, with the reason on stderr, when the set-up cannot go on.
+std::unique_ptr<World> makeWorld(const HostOptions& options);
+
+// The first scene of the build list, or empty.
+std::string firstScene(World& world);
+
+}  // namespace hh::app
