@@ -1,0 +1,465 @@
+#!/usr/bin/env python3
+"""Writes the scenes of the first playable house: assets/scenes/DemonRealm.json, the
+main-menu stand-in Mode_Selection.json before it and the punishment stand-in
+DemonRealmPunishment.json after it (restart and home go by build index).
+
+The house is laid out on a grid in metres (x east, z north, y up): a row of three rooms
+in the south (kitchen, living room, hall with the main door), a corridor across the
+middle and a row of four rooms in the north (laundry, storeroom, two bedrooms). Walls
+are boxes with gaps for the doorways; furniture blocks sight and is an obstacle for the
+navigation mesh. Run it again after changing the layout and commit both files.
+"""
+import json
+import os
+import sys
+
+WALL_H = 2.6
+WALL_T = 0.15
+DOOR_W = 1.3
+
+# Room rectangles: name -> (x0, z0, x1, z1).
+ROOMS = {
+    "Kitchen": (0, 0, 7, 6),
+    "LivingRoom": (7, 0, 14, 6),
+    "Hall": (14, 0, 20, 6),
+    "Corridor": (0, 6, 20, 8),
+    "Laundry": (0, 8, 5, 14),
+    "Storeroom": (5, 8, 9, 14),
+    "Bedroom1": (9, 8, 14.5, 14),
+    "Bedroom2": (14.5, 8, 20, 14),
+}
+
+COLORS = {
+    "wall": "#d8cbb0", "floor_wood": "#8a6240", "floor_tile": "#b9c2c4", "floor_carpet": "#6f5a7e",
+    "wood": "#7a4e2d", "dark": "#3a3030", "white": "#eeeeee", "fabric": "#5c7a99", "metal": "#9aa3a8",
+    "bed": "#c8b8a8", "door": "#6b4a2f",
+}
+
+
+def v(x, y, z):
+    return [round(x, 3), round(y, 3), round(z, 3)]
+
+
+def box(name, pos, size, color, nav="Obstacle", tag=None, layer=None, collide=True, extra=None):
+    comps = [{"type": "MeshRenderer", "shape": "Box", "size": v(*size), "color": COLORS.get(color, color)}]
+    if collide:
+        comps.append({"type": "BoxCollider", "size": v(*size), "navArea": nav})
+    o = {"name": name, "transform": {"position": v(*pos)}, "components": comps + (extra or [])}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def wall_x(name, x0, x1, z, gaps=()):
+    """A wall along x at z from x0 to x1, with doorway gaps given by their centre x."""
+    parts, start = [], x0
+    for g in sorted(gaps):
+        a, b = g - DOOR_W / 2, g + DOOR_W / 2
+        if a > start:
+            parts.append((start, a))
+        start = b
+    if x1 > start:
+        parts.append((start, x1))
+    return [box(f"{name}_{i}", ((a + b) / 2, WALL_H / 2, z), (b - a, WALL_H, WALL_T), "wall")
+            for i, (a, b) in enumerate(parts)]
+
+
+def wall_z(name, z0, z1, x, gaps=()):
+    parts, start = [], z0
+    for g in sorted(gaps):
+        a, b = g - DOOR_W / 2, g + DOOR_W / 2
+        if a > start:
+            parts.append((start, a))
+        start = b
+    if z1 > start:
+        parts.append((start, z1))
+    return [box(f"{name}_{i}", (x, WALL_H / 2, (a + b) / 2), (WALL_T, WALL_H, b - a), "wall")
+            for i, (a, b) in enumerate(parts)]
+
+
+def empty(name, pos, rot=None, children=None, comps=None, active=True, tag=None):
+    o = {"name": name, "transform": {"position": v(*pos)}}
+    if rot:
+        o["transform"]["rotation"] = v(*rot)
+    if children:
+        o["children"] = children
+    if comps:
+        o["components"] = comps
+    if not active:
+        o["active"] = False
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def house():
+    walls = []
+    # Outer walls (the main door is a gap in the hall's east wall, closed by the door leaf).
+    walls += wall_x("SouthWall", 0, 20, 0)
+    walls += wall_x("NorthWall", 0, 20, 14)
+    walls += wall_z("WestWall", 0, 14, 0)
+    walls += wall_z("EastWall", 0, 14, 20, gaps=(3,))
+    # South row: kitchen | living room | hall, with doorways between them.
+    walls += wall_z("KitchenLiving", 0, 6, 7, gaps=(4.5,))
+    walls += wall_z("LivingHall", 0, 6, 14, gaps=(3,))
+    # The corridor's south side: a doorway into each south room.
+    walls += wall_x("CorridorSouth", 0, 20, 6, gaps=(3.5, 10.5, 17))
+    # The corridor's north side: a doorway into each north room.
+    walls += wall_x("CorridorNorth", 0, 20, 8, gaps=(2.5, 7, 11.5, 17.5))
+    # Between the north rooms.
+    walls += wall_z("LaundryStore", 8, 14, 5)
+    walls += wall_z("StoreBed1", 8, 14, 9)
+    walls += wall_z("Bed1Bed2", 8, 14, 14.5)
+
+    floors = []
+    for name, (x0, z0, x1, z1) in ROOMS.items():
+        colour = {"Kitchen": "floor_tile", "Laundry": "floor_tile", "Bedroom1": "floor_carpet",
+                  "Bedroom2": "floor_carpet"}.get(name, "floor_wood")
+        floors.append(box(f"{name}Floor", ((x0 + x1) / 2, -0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0),
+                          colour, nav="Walkable", tag="Ground"))
+    ceiling = box("Ceiling", (10, WALL_H + 0.05, 7), (20, 0.1, 14), "white", nav="None")
+
+    furniture = [
+        # Kitchen: counter along the west wall and a table.
+        box("KitchenCounter", (0.5, 0.45, 3), (0.8, 0.9, 4), "white"),
+        box("KitchenTable", (4, 0.4, 2.2), (1.6, 0.8, 1.0), "wood"),
+        box("Fridge", (6.3, 0.9, 0.5), (0.8, 1.8, 0.7), "metal"),
+        # Living room: sofa and a tall cabinet that hide the player from the kitchen door.
+        box("Sofa", (10.5, 0.45, 2.5), (2.4, 0.9, 0.9), "fabric"),
+        box("TvCabinet", (10.5, 0.8, 0.4), (2.0, 1.6, 0.5), "dark"),
+        box("Bookcase", (8.2, 1.0, 5.4), (1.6, 2.0, 0.4), "wood"),
+        # Hall: shoe cabinet by the main door.
+        box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
+        # Laundry: washing machine and dryer.
+        box("WashingMachine", (0.6, 0.45, 13.3), (0.7, 0.9, 0.7), "white"),
+        box("Dryer", (1.5, 0.45, 13.3), (0.7, 0.9, 0.7), "white"),
+        # Storeroom: shelves.
+        box("Shelves", (7, 1.0, 13.6), (3.4, 2.0, 0.5), "wood"),
+        box("Boxes", (5.6, 0.4, 10), (0.8, 0.8, 0.8), "#a08060"),
+        # Bedroom 1: a bed (the player hides in the gap beside it, under its overhang) and a
+        # walk-in wardrobe open to the room.
+        box("Bed1", (11.8, 0.3, 12.5), (2.0, 0.6, 2.4), "bed"),
+        box("Bed1Headboard", (11.8, 0.6, 13.8), (2.0, 1.2, 0.1), "wood"),
+        box("WardrobeBack", (14.35, 1.1, 9.0), (0.1, 2.2, 1.5), "wood"),
+        box("WardrobeLeft", (13.95, 1.1, 8.3), (0.8, 2.2, 0.08), "wood"),
+        box("WardrobeRight", (13.95, 1.1, 9.7), (0.8, 2.2, 0.08), "wood"),
+        box("WardrobeTop", (13.95, 2.25, 9.0), (0.8, 0.1, 1.5), "wood"),
+        # Bedroom 2: bed and a chest at its foot.
+        box("Bed2", (18.6, 0.35, 12.6), (1.8, 0.7, 2.2), "bed"),
+        box("Chest", (17.0, 0.35, 13.2), (1.2, 0.7, 0.8), "wood", nav="Obstacle"),
+    ]
+
+    lights = [
+        {"name": "Sun", "transform": {"position": v(10, 10, 7), "rotation": v(55, 35, 0)},
+         "components": [{"type": "Light", "kind": "Directional", "intensity": 0.35, "color": "#fff2dd"}]},
+        {"name": "Ambient", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.45}]},
+    ]
+    for name, (x0, z0, x1, z1) in ROOMS.items():
+        lights.append({"name": f"{name}Lamp", "transform": {"position": v((x0 + x1) / 2, 2.3, (z0 + z1) / 2)},
+                       "components": [{"type": "Light", "kind": "Point", "range": 7, "intensity": 0.9,
+                                       "color": "#ffe4b8"}]})
+
+    return empty("House", (0, 0, 0), children=[
+        empty("Floors", (0, 0, 0), children=floors + [ceiling]),
+        empty("Walls", (0, 0, 0), children=walls),
+        empty("Furniture", (0, 0, 0), children=furniture),
+        empty("Lights", (0, 0, 0), children=lights),
+    ])
+
+
+def hide_places():
+    def place(name, kind, centre, size, stand, face):
+        return {"name": name, "layer": 2, "transform": {"position": v(*centre)},
+                "components": [{"type": "BoxCollider", "isTrigger": True, "size": v(*size)},
+                               {"type": "HidePlace", "hidePlaceType": kind,
+                                "enemyPosition": f"HidePlaces/{name}/EnemyPosition"}],
+                "children": [empty("EnemyPosition", (stand[0] - centre[0], 0 - centre[1], stand[1] - centre[2]),
+                                   rot=(0, face, 0))]}
+    return empty("HidePlaces", (0, 0, 0), children=[
+        place("UnderBed", "bed", (10.45, 0.5, 12.5), (0.6, 1.0, 2.0), (10.4, 10.7), 0),
+        place("InChest", "chest", (17.0, 0.5, 12.4), (1.0, 1.0, 0.6), (17.0, 11.3), 0),
+        place("InWardrobe", "chest", (13.95, 1.0, 9.0), (0.7, 2.0, 1.2), (12.6, 9.0), 90),
+    ])
+
+
+WAYPOINTS = [
+    ("WP0_Start", (3.5, 3)),      # never a patrol goal
+    ("WP1_Kitchen", (3, 4)),      # her home point
+    ("WP2_Living", (11, 4.2)),
+    ("WP3_Hall", (17, 3)),
+    ("WP4_CorridorWest", (2.5, 7)),
+    ("WP5_Laundry", (2.5, 11)),
+    ("WP6_Bedroom1", (11.5, 10)),
+    ("WP7_CorridorEast", (17.5, 7)),
+    ("WP8_Bedroom2", (17.5, 10.5)),
+    ("WP9_Storeroom", (7, 10)),
+]
+
+
+def waypoints():
+    return empty("Waypoints", (0, 0, 0), children=[empty(n, (x, 0, z)) for n, (x, z) in WAYPOINTS])
+
+
+def player():
+    # The camera node turns (pitch) and moves (crouch); its clips bob and shake the eyes below it.
+    camera = {"name": "Camera", "transform": {"position": v(0, 0.7, 0)},
+              "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1},
+                                                            {"type": "AudioListener"}]}],
+              "components": [
+                  {"type": "Animation", "clips": [
+                      {"name": "CameraIdle", "clip": "camera_idle"},
+                      {"name": "CameraMove", "clip": "camera_move"},
+                      {"name": "CameraHit", "clip": "camera_hit"}]}]}
+    return {"name": "Player", "tag": "Player", "transform": {"position": v(17.5, 0.9, 12)},
+            "components": [
+                {"type": "CharacterController", "height": 1.8, "radius": 0.3},
+                {"type": "AudioSource"},
+                {"type": "Inventory"},
+                {"type": "PlayerController", "gameControll": "GameControll", "walkSpeed": 3, "crouchSpeed": 1.5,
+                 "cameraTransform": "Player/Camera", "cameraAnimation": "Player/Camera",
+                 "cameraHitAnimName": "CameraHit", "cameraIdleAnimName": "CameraIdle",
+                 "cameraMoveAnimName": "CameraMove", "normalHeight": 1.8, "crouchHeight": 1.0,
+                 "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.2, "legsFixTime": 3,
+                 "imageExitHidePlace": "Canvas/Controls/Unhide", "crouchbuttonIcon": "Canvas/Controls/Crouch",
+                 "sitImage": "crouch", "standImage": "stand",
+                 "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"}],
+            "children": [camera]}
+
+
+def mother():
+    return {"name": "Mother", "tag": "Enemy", "transform": {"position": v(3, 0, 4)},
+            "components": [
+                {"type": "NavMeshAgent", "speed": 2.2, "angularSpeed": 360, "acceleration": 8,
+                 "stoppingDistance": 0.6, "radius": 0.3, "height": 1.8},
+                {"type": "Animator", "controller": "mother"},
+                {"type": "AudioSource"},
+                {"type": "IKControl", "ikActive": True},
+                {"type": "Enemy", "player": "Player", "head": "Mother/Head", "seeDistance": 12,
+                 "enemyFOV": [0, 50], "closeDistance": 4, "lostTime": 3, "patrolTime": 3, "walkSpeed": 2.2,
+                 "wayPoints": [f"Waypoints/{n}" for n, _ in WAYPOINTS], "wayPointWaitTime": 4,
+                 "catchDistance": 1.3, "au": "Mother/Voice", "footSteps": ["footstep", "footstep", "footstep"],
+                 "catchSound": "scream", "hitSound": "slap", "doorsLayer": 1 << 8,
+                 "goinglaundry": "chime", "goingkitchen": "chime", "goingmaindoor": "chime",
+                 "washroomPosition": "Waypoints/WP5_Laundry", "maindoorPosition": "Waypoints/WP3_Hall"}],
+            "children": [
+                empty("Head", (0, 1.6, 0.1)),
+                {"name": "Voice", "components": [{"type": "AudioSource"}]},
+                {"prefab": "MotherFigure", "name": "Figure"},
+            ]}
+
+
+def father():
+    return {"name": "Father", "active": False, "transform": {"position": v(12.5, 0, 3), "rotation": v(0, 180, 0)},
+            "children": [{"prefab": "FatherFigure", "name": "Figure"}]}
+
+
+def ui():
+    def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+        return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                "sizeDelta": list(size), "anchoredPosition": list(pos), "pivot": list(pivot)}
+
+    def text(name, t, anchor, size, pos, font=40, color="white", active=True, align="MiddleCenter"):
+        o = {"name": name, "components": [rect(anchor, anchor, size, pos),
+                                          {"type": "Text", "text": t, "fontSize": font, "color": color,
+                                           "alignment": align}]}
+        if not active:
+            o["active"] = False
+        return o
+
+    def button(name, label, anchor, size, pos, target, method, component="GameManger", color="#2d4a6b"):
+        return {"name": name, "components": [
+            rect(anchor, anchor, size, pos), {"type": "Image", "color": color},
+            {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
+            "children": [text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
+
+    def panel(name, children, color="#000000c0", active=False):
+        o = {"name": name, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": color}],
+             "children": children}
+        if not active:
+            o["active"] = False
+        return o
+
+    centre = (0.5, 0.5)
+    gm = "GameManager"
+    controls = {"name": "Controls", "components": [rect((0, 0), (1, 1))], "children": [
+        button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause"),
+        {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
+                                          {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
+        {"name": "Unhide", "active": False,
+         "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
+         "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
+    ]}
+    return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
+        controls,
+        text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
+        text("AdLoadingText", "Advertisement in 2 seconds", (0.5, 1), (900, 60), (0, -60), font=34,
+             active=False),
+        panel("PausePanel", [
+            text("Title", "Paused", centre, (800, 120), (0, 220), font=80),
+            button("Resume", "Resume", centre, (420, 100), (0, 60), gm, "OnResume"),
+            button("Restart", "Restart", centre, (420, 100), (0, -60), gm, "OnRestart"),
+            button("Home", "Home", centre, (420, 100), (0, -180), gm, "OnHome"),
+        ]),
+        panel("FailPanel", [
+            text("Title", "Caught!", centre, (900, 140), (0, 200), font=90, color="#ff5050"),
+            button("Restart", "Try again", centre, (420, 100), (0, 20), gm, "OnRestart"),
+            button("Home", "Home", centre, (420, 100), (0, -110), gm, "OnHome"),
+            button("Punishment", "Face Mother", centre, (420, 100), (0, -240), "Punishment", "Load",
+                   component="SceneSwitch"),
+        ], color="#300000d0"),
+        panel("AdBreak", [
+            text("Title", "Advertisement break", centre, (900, 100), (0, 120), font=60),
+            text("Timer", "3", centre, (300, 200), (0, -40), font=150),
+        ]),
+        panel("AdLoadingScreen", [text("Title", "Loading advertisement...", centre, (1000, 100), (0, 0), font=60)]),
+        panel("LoadingPanel", [text("Title", "Loading...", centre, (800, 100), (0, 0), font=60)], color="#000000"),
+        panel("GameOverPanel", [
+            text("Title", "Game over", centre, (800, 140), (0, 120), font=90),
+            button("Home", "Home", centre, (420, 100), (0, -60), gm, "OnHome"),
+        ]),
+        panel("RateUsPanel", [text("Title", "Enjoying the game?", centre, (900, 100), (0, 0), font=60)]),
+        panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 300), font=50)],
+              color="#00000000"),
+        panel("CoinsEffect", [], color="#ffd70040"),
+        panel("CashHolder", [text("Title", "+ coins", centre, (600, 100), (0, 300), font=60, color="yellow")],
+              color="#00000000"),
+        panel("HintPanel", [text("Title", "Hint", centre, (600, 100), (0, 300), font=50)], color="#00000060"),
+        panel("CoinsPanel", [
+            button("Fifty", "50 coins", centre, (420, 100), (0, 60), gm, "getfiftycoins"),
+            button("Hundred", "100 coins (video)", centre, (520, 100), (0, -60), gm, "getcoins"),
+        ]),
+        {"name": "Overlays", "components": [rect((0, 0), (1, 1))], "children": [
+            {"name": "Fade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#00000000",
+                                                                      "raycastTarget": False},
+                                             {"type": "Animation", "clips": [
+                                                 {"name": "FadeOut", "clip": "fade_out"},
+                                                 {"name": "FadeIn", "clip": "fade_in"}]}]},
+            {"name": "Blood", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#8a000000",
+                                                                       "raycastTarget": False},
+                                              {"type": "Animation", "clips": [
+                                                  {"name": "BloodPulse", "clip": "blood_pulse"},
+                                                  {"name": "BloodFade", "clip": "blood_fade"}]}]},
+            {"name": "Lives", "active": False,
+             "components": [rect((0, 0), (1, 1)), {"type": "Animation", "clips": [
+                 {"name": "LifesCount", "clip": "lifes_count"}]}],
+             "children": [text("Count", "3", centre, (300, 200), (0, 0), font=150)]},
+        ]},
+    ]}
+
+
+def managers():
+    return [
+        {"name": "GameManager", "components": [
+            {"type": "AudioSource"},
+            {"type": "GameManger", "basement": False, "au_gamemanager": "GameManager",
+             "Audios": ["chime", "chime", "chime"], "Player_Controller": "Canvas/Controls",
+             "Pause_Panel": "Canvas/PausePanel", "Fail_Panel": "Canvas/FailPanel",
+             "AdLoadingScreen": "Canvas/AdLoadingScreen", "Ad_Break": "Canvas/AdBreak",
+             "RateusPannel": "Canvas/RateUsPanel", "DoorunlockImage": "Canvas/DoorUnlocked",
+             "adbreakTimer": "Canvas/AdBreak/Timer", "coinsText": "Canvas/Coins",
+             "onscreeneffect": "Canvas/CoinsEffect", "Father": "Father", "player": "Player",
+             "ingameRandomsounds": "GameManager", "findkey": "thud", "coinspanel": "Canvas/CoinsPanel",
+             "canvas": "Canvas", "adloadingtext": "Canvas/AdLoadingText", "cashholder": "Canvas/CashHolder",
+             "hintpanel": "Canvas/HintPanel"}]},
+        {"name": "GameControll", "components": [
+            {"type": "GameControll", "lifeCount": 1, "player": "Player", "inventory": "Player", "enemy": "Mother",
+             "playerSpawnPoint": "SpawnPoints/PlayerSpawn", "enemySpawnPoint": "SpawnPoints/MotherSpawn",
+             "dangerAmbient": "Ambience", "hideCursor": True, "fadeScreen": "Canvas/Overlays/Fade",
+             "bloodScreen": "Canvas/Overlays/Blood", "lifesCountScreen": "Canvas/Overlays/Lives",
+             "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade",
+             "fadeOutAnimName": "FadeOut", "fadeInAnimName": "FadeIn", "pausePanel": "Canvas/PausePanel",
+             "gameOverPanel": "Canvas/GameOverPanel"}]},
+        {"name": "Punishment", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealmPunishment"}]},
+        {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,
+                                             "volume": 0, "playOnAwake": True}]},
+        empty("SpawnPoints", (0, 0, 0), children=[
+            empty("PlayerSpawn", (17.5, 0.9, 12), rot=(0, 200, 0)),
+            empty("MotherSpawn", (3, 0, 4), rot=(0, 90, 0)),
+        ]),
+    ]
+
+
+def scene():
+    return {
+        "settings": {"navigation": {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45}},
+        "objects": [house(), waypoints(), hide_places()] + managers() + [player(), mother(), father(), ui()],
+    }
+
+
+def simple_canvas(children):
+    return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": children}
+
+
+def centred(name, comps, size, pos, children=None):
+    o = {"name": name, "components": [{"type": "RectTransform", "sizeDelta": list(size),
+                                       "anchoredPosition": list(pos)}] + comps}
+    if children:
+        o["children"] = children
+    return o
+
+
+def label(name, text, size, pos, font=48, color="white"):
+    return centred(name, [{"type": "Text", "text": text, "fontSize": font, "color": color,
+                           "alignment": "MiddleCenter"}], size, pos)
+
+
+def big_button(name, text, pos, target, method, component):
+    return centred(name, [{"type": "Image", "color": "#2d4a6b"},
+                          {"type": "Button", "onClick": [{"target": target, "component": component,
+                                                          "method": method}]}],
+                   (460, 110), pos, [label("Label", text, (460, 110), (0, 0), font=40)])
+
+
+def menu_scene():
+    """Stands in for the main menu: a title and a play button."""
+    return {"objects": [
+        {"name": "Camera", "transform": {"position": v(0, 1.6, -3)},
+         "components": [{"type": "Camera", "clearColor": "#1c1a24"}]},
+        {"name": "Play", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealm"}]},
+        simple_canvas([
+            label("Title", "Hush House", (1200, 200), (0, 250), font=120, color="#f0e0c0"),
+            big_button("PlayButton", "Play", (0, -40), "Play", "Load", "SceneSwitch"),
+        ]),
+    ]}
+
+
+def punishment_scene():
+    """Stands in for the punishment: Mother scolds; skip, restart and home work by index."""
+    return {"objects": [
+        {"name": "Camera", "transform": {"position": v(0, 1.6, -2.5)},
+         "components": [{"type": "Camera", "clearColor": "#201010"}]},
+        {"name": "Light", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.8}]},
+        {"name": "Mother", "transform": {"rotation": v(0, 180, 0)}, "children": [{"prefab": "MotherFigure",
+                                                                                   "name": "Figure"}]},
+        {"name": "GameManager", "components": [
+            {"type": "AudioSource"},
+            {"type": "GameManger", "isPunishment": True, "basement": False, "au_gamemanager": "GameManager",
+             "Fail_Panel": "Canvas/FailPanel", "canvas": "Canvas", "coinsText": "Canvas/Coins"}]},
+        simple_canvas([
+            label("Scolding", "Mother caught you sneaking around!", (1400, 120), (0, 380), font=60),
+            label("Coins", "0", (300, 80), (800, 470), font=44, color="yellow"),
+            big_button("Skip", "Skip", (700, -420), "GameManager", "OnSkip_Punishment", "GameManger"),
+            {"name": "FailPanel", "active": False,
+             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                            {"type": "Image", "color": "#000000c0"}],
+             "children": [big_button("Restart", "Try again", (0, 60), "GameManager", "OnRestart", "GameManger"),
+                          big_button("Home", "Home", (0, -80), "GameManager", "OnHome", "GameManger")]},
+        ]),
+    ]}
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
+                      ("DemonRealmPunishment", punishment_scene())):
+        out = os.path.join(root, "assets", "scenes", name + ".json")
+        with open(out, "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+        print("wrote", out, file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
