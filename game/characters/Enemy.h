@@ -66,6 +66,7 @@ public:
 
     void awake() override;
     void update() override;
+    void onDisable() override;
 
     // Called by other classes.
     void SendHidePlace();
@@ -74,6 +75,7 @@ public:
     void PlayAnimationSound();
     void DoorCheck();
     void closedoor();
+    void StartDialog();  // starts EnemyDialogSequence (for scene events)
 
     // The frame chain's steps.
     void SearchPlayer();
@@ -96,7 +98,8 @@ public:
     Sequence EnemyDialogSequence();
 
 private:
-    bool patrolPauseRunning_ = false;  // one pause per arrival
+    bool pauseStarted_ = false;  // a pause already ran for the current patrol goal
+    bool warnedWaypoints_ = false;
 };
 
 }  // namespace hh::game

@@ -1,0 +1,263 @@
+// Mother's frame chain, her patrol, sight, hearing, chase and catch trigger.
+
+#include "game/characters/Enemy.h"
+
+#include "game/characters/IKControl.h"
+#include "game/economy/StoreKeys.h"
+#include "game/player/DoorSiders.h"
+#include "game/player/HidePlace.h"
+#include "game/player/PlayerController.h"
+#include "game/flow/QuestManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
+
+#include <cmath>
+
+namespace hh::game {
+
+namespace {
+// Below this squared length the point to search counts as no point.
+constexpr float kNoPoint = 9.9999994e-11f;
+
+float lengthSquared(const Vec3& v) { return glm::dot(v, v); }
+}  // namespace
+
+void Enemy::awake() {
+    AS = getComponent<AudioSource>();
+    agent = getComponent<NavMeshAgent>();
+    if (agent) agent->speed = walkSpeed;
+    animator = getComponent<Animator>();
+    wpID = -1;
+    lastSawPoint = {0, 0, 0};
+    isReached = false;
+}
+
+void Enemy::onDisable() { pauseStarted_ = false; }  // her sequences stopped with her object
+
+void Enemy::update() {
+    if (!player) return;  // the scene must give her the player
+    SearchPlayer();
+    CatchingPlayer();
+    CheckLastPoint();
+    PatrolWayPoints();
+    CheckHidePlace();
+    time += world().time().deltaTime();
+    CheckAndOpenDoor();
+    if (agent && agent->enabled()) {
+        magnit = glm::length(agent->velocity());
+        if (animator) animator->setFloat("Magnitude", magnit);
+    } else if (animator) {
+        animator->setFloat("Magnitude", 0);
+    }
+}
+
+void Enemy::EnemySetDestination(const Vec3& p) {
+    if (!agent || !agent->enabled()) return;  // the earlier destination stays
+    if (animator) animator->setBool("Patrol", false);
+    agent->setDestination(p);
+}
+
+bool Enemy::PlayerRaycast() {
+    Vec3 origin = transform().position();
+    Vec3 toPlayer = player->transform().position() - origin;
+    auto hit = Physics::raycast(origin, toPlayer, seeDistance, kDefaultRaycastLayers);
+    return hit && hit->object == &player->object();
+}
+
+bool Enemy::PlayerFOV() {
+    if (!head) return false;
+    Vec3 a = player->transform().position() - head->transform().position();
+    Vec3 f = head->transform().forward();
+    double norms = std::sqrt(static_cast<double>(glm::dot(a, a)) * static_cast<double>(glm::dot(f, f)));
+    double angle = 0;
+    if (norms >= 1e-15) {
+        double c = std::clamp(static_cast<double>(glm::dot(a, f)) / norms, -1.0, 1.0);
+        angle = std::acos(c) * 180.0 / 3.14159265358979323846;
+    }
+    return enemyFOV.x <= angle && angle <= enemyFOV.y;
+}
+
+// The point to search, moved onto the navigation mesh when a point is near enough.
+static Vec3 onMesh(World& w, const Vec3& p, float within) {
+    auto near = NavMeshWorld::of(w).samplePosition(p, within);
+    return near ? *near : p;
+}
+
+void Enemy::SearchPlayer() {
+    const Vec3 me = transform().position();
+    const Vec3 target = player->transform().position();
+    if (!seePlayer) {
+        float r = player->crouch ? closeDistance * 0.5f : closeDistance;
+        if (distance(me, target) <= r && !player->hidePlace && player->playerMoving && PlayerRaycast())
+            lastSawPoint = onMesh(world(), target, 1.0f);
+    }
+    if (PlayerRaycast() && PlayerFOV() && !player->hidePlace) {
+        seePlayer = true;
+        chasePlayer = true;
+        ResetSearchStates();
+    } else if (seePlayer) {
+        if (!searchPlayer) {
+            seePlayer = false;
+            searchPlayer = true;
+            startSequence("WaitLostTime", WaitLostTime());
+        }
+    } else {
+        seePlayer = false;
+    }
+    if (seePlayer || chasePlayer) EnemySetDestination(target);
+}
+
+Sequence Enemy::WaitLostTime() {
+    co_await seconds(lostTime);
+    if (player) lastSawPoint = onMesh(world(), player->transform().position(), 1.0f);
+    chasePlayer = false;
+}
+
+void Enemy::ResetSearchStates() {
+    wpID = -1;
+    searchState = 0;
+    searchPlayer = false;
+    if (animator) animator->setBool("Patrol", false);
+}
+
+void Enemy::CatchingPlayer() {
+    if (catchPlayerState != 0 || !seePlayer || !player->canBeCatchen) return;
+    const Vec3 me = transform().position();
+    const Vec3 target = player->transform().position();
+    if (distance(me, target) > catchDistance) return;
+    Store::of(world()).setInt(keys::parent, 0);
+    logInfo("game", "Player Is Catched By Mother");
+    if (agent) {
+        agent->setStopped(true);
+        agent->setEnabled(false);
+    }
+    Vec3 look = target - me;
+    look.y = 0;
+    if (glm::length(look) > 1e-6f) transform().setRotation(lookRotation(look));
+    player->locked = true;
+    if (player->characterController) player->characterController->setEnabled(false);
+    timetowashroom = 1000;
+    catchPlayerState = 1;
+    startSequence("CatchSequence", CatchSequence());
+}
+
+void Enemy::CheckLastPoint() {
+    if (seePlayer || lengthSquared(lastSawPoint) < kNoPoint || searchState != 0) return;
+    lastSawPoint = onMesh(world(), lastSawPoint, 1.5f);
+    EnemySetDestination(lastSawPoint);
+    const Vec3 me = transform().position();
+    if (distance(me, lastSawPoint) <= 2.0f) {
+        EnemySetDestination(me);
+        searchState = 1;
+        lastSawPoint = {0, 0, 0};
+        if (animator) animator->setBool("Patrol", true);
+        startSequence("WaitPatrolTime", WaitPatrolTime(1));
+    }
+}
+
+void Enemy::PatrolWayPoints() {
+    if (wayPoints.size() < 2) {
+        if (!warnedWaypoints_) logError("game", "{}: Mother needs at least two waypoints", object().path());
+        warnedWaypoints_ = true;
+        return;
+    }
+    const int count = static_cast<int>(wayPoints.size());
+    if (!seePlayer && !searchPlayer && wpID == -1) {
+        int a = world().random().range(1, count);  // index 0 is never a goal
+        if (!wayPoints[static_cast<size_t>(a)]) return;
+        EnemySetDestination(wayPoints[static_cast<size_t>(a)]->transform().position());
+        wpID = a;
+        isReached = false;
+        pauseStarted_ = false;
+    }
+    if (wpID < 0 || wpID >= count || !wayPoints[static_cast<size_t>(wpID)]) return;
+    const Vec3 me = transform().position();
+    const float arrival = agent ? agent->stoppingDistance : 0.0f;
+    if (!pauseStarted_ && distance(me, wayPoints[static_cast<size_t>(wpID)]->transform().position()) <= arrival) {
+        EnemySetDestination(me);
+        pauseStarted_ = true;  // one pause per arrival
+        startSequence("WaitPatrolTime", WaitPatrolTime(0));
+    }
+}
+
+Sequence Enemy::WaitPatrolTime(int state) {
+    co_await seconds(patrolTime);
+    if (state == 1) lastSawPoint = {0, 0, 0};
+    ResetSearchStates();
+}
+
+void Enemy::FootStepPlay() {
+    if (!AS || footSteps.size() < 2) return;
+    int i = world().random().range(1, static_cast<int>(footSteps.size()));  // the first clip is never played
+    AS->playOneShot(footSteps[static_cast<size_t>(i)]);
+}
+
+HH_REGISTER_COMPONENT(Enemy) {
+    c.field("isPunishment", &Enemy::isPunishment)
+        .field("player", &Enemy::player)
+        .field("head", &Enemy::head)
+        .field("searchLayers", &Enemy::searchLayers)
+        .field("agent", &Enemy::agent)
+        .field("animator", &Enemy::animator)
+        .field("doorsLayer", &Enemy::doorsLayer)
+        .field("seeDistance", &Enemy::seeDistance)
+        .field("enemyFOV", &Enemy::enemyFOV)
+        .field("closeDistance", &Enemy::closeDistance)
+        .field("lostTime", &Enemy::lostTime)
+        .field("patrolTime", &Enemy::patrolTime)
+        .field("walkSpeed", &Enemy::walkSpeed)
+        .field("seePlayer", &Enemy::seePlayer)
+        .field("chasePlayer", &Enemy::chasePlayer)
+        .field("searchPlayer", &Enemy::searchPlayer)
+        .field("searchState", &Enemy::searchState)
+        .field("playerHidePlace", &Enemy::playerHidePlace)
+        .field("footSteps", &Enemy::footSteps)
+        .field("catchSound", &Enemy::catchSound)
+        .field("hitSound", &Enemy::hitSound)
+        .field("ChaseSounds", &Enemy::ChaseSounds)
+        .field("AS", &Enemy::AS)
+        .field("au", &Enemy::au)
+        .field("goinglaundry", &Enemy::goinglaundry)
+        .field("goingkitchen", &Enemy::goingkitchen)
+        .field("goingmaindoor", &Enemy::goingmaindoor)
+        .field("wayPoints", &Enemy::wayPoints)
+        .field("wayPointWaitTime", &Enemy::wayPointWaitTime)
+        .field("wpID", &Enemy::wpID)
+        .field("playerLookSpeed", &Enemy::playerLookSpeed)
+        .field("catchDistance", &Enemy::catchDistance)
+        .field("catchPlayerState", &Enemy::catchPlayerState)
+        .field("lastSawPoint", &Enemy::lastSawPoint)
+        .field("opendoors", &Enemy::opendoors)
+        .field("washroomPosition", &Enemy::washroomPosition)
+        .field("timetowashroom", &Enemy::timetowashroom)
+        .field("waitinwashroom", &Enemy::waitinwashroom)
+        .field("time", &Enemy::time)
+        .field("isReached", &Enemy::isReached)
+        .field("maindoorPosition", &Enemy::maindoorPosition)
+        .field("waitatmaindoor", &Enemy::waitatmaindoor)
+        .field("quest", &Enemy::quest)
+        .field("playerPosition", &Enemy::playerPosition)
+        .field("marloClip", &Enemy::marloClip)
+        .field("sneakingClip", &Enemy::sneakingClip)
+        .field("itoldClip", &Enemy::itoldClip)
+        .field("airClip", &Enemy::airClip)
+        .field("chasebyTobin", &Enemy::chasebyTobin)
+        .method("SendHidePlace", &Enemy::SendHidePlace)
+        .method("RestartEnemyStats", &Enemy::RestartEnemyStats)
+        .method("FootStepPlay", &Enemy::FootStepPlay)
+        .method("PlayAnimationSound", &Enemy::PlayAnimationSound)
+        .method("DoorCheck", &Enemy::DoorCheck)
+        .method("closedoor", &Enemy::closedoor)
+        .method("EnemyDialogSequence", &Enemy::StartDialog);
+}
+
+}  // namespace hh::game
