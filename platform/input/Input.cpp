@@ -28,6 +28,8 @@ void Input::setButtonHeld(std::string_view name, bool held) {
 }
 
 void Input::clear() {
+    // Values set since the last frame began would otherwise still arrive after the clear.
+    for (auto& [k, v] : pendingAxes_) v = 0;
     for (auto& [k, v] : axes_) pendingAxes_[k] = 0;
     for (auto& b : held_) pendingReleased_.insert(b);
     pendingHeld_.clear();

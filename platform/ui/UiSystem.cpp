@@ -1,0 +1,146 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+namespace hh {
+
+namespace {
+
+// Visits a canvas's object and every active object below it, parents before children,
+// earlier siblings before later ones: the drawing order.
+template <class F>
+void walk(const Object& o, const UiPlacement& p, F& f) {
+    f(o, p);
+    for (auto* child : o.transform().children()) {
+        const Object& c = child->object();
+        if (c.activeSelf()) walk(c, placeObject(c, p), f);
+    }
+}
+
+template <class F>
+void walkCanvas(const Canvas& canvas, const Vec2& screenSize, F f) {
+    walk(canvas.object(), canvas.rootPlacement(screenSize), f);
+}
+
+template <class T>
+T* enabledComponent(const Object& o) {
+    for (auto* c : o.getComponents<T>())
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+bool coversPointer(const Object& o) {
+    if (auto* i = enabledComponent<Image>(o); i && i->raycastTarget) return true;
+    if (auto* t = enabledComponent<Text>(o); t && t->raycastTarget) return true;
+    return enabledComponent<Selectable>(o) != nullptr;
+}
+
+Selectable* owningSelectable(const Object& o) {
+    for (const Object* x = &o; x; x = x->parent())
+        if (auto* s = enabledComponent<Selectable>(*x)) return s;
+    return nullptr;
+}
+
+Color multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+UiSystem& UiSystem::of(World& w) {
+    if (auto* s = w.service<UiSystem>()) return *s;
+    return w.provide(std::make_unique<UiSystem>(w));
+}
+
+void UiSystem::setScreenSize(const Vec2& size) {
+    if (!(size.x > 0 && size.y > 0)) {
+        logWarn("ui", "screen size {}x{} ignored", size.x, size.y);
+        return;
+    }
+    screenSize_ = size;
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (auto* c : world_.findObjectsOfType<Canvas>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Object* parent = c->object().parent();
+        if (parent && parent->getComponentInParent<Canvas>()) continue;  // drawn with its outer canvas
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+std::vector<UiDrawItem> UiSystem::drawList(const Vec2& screenSize) const {
+    std::vector<UiDrawItem> items;
+    for (Canvas* canvas : canvases()) {
+        walkCanvas(*canvas, screenSize, [&](const Object& o, const UiPlacement& p) {
+            if (auto* image = enabledComponent<Image>(o)) {
+                Color c = image->color;
+                if (auto* s = enabledComponent<Selectable>(o)) c = multiply(c, s->tint());
+                items.push_back(UiDrawItem{canvas, &o, p, image, nullptr, c});
+            }
+            if (auto* text = enabledComponent<Text>(o)) items.push_back(UiDrawItem{canvas, &o, p, nullptr, text, text->color});
+        });
+    }
+    return items;
+}
+
+Selectable* UiSystem::hitTest(const Vec2& pointer, const Vec2& screenSize) const {
+    auto list = canvases();
+    std::vector<std::pair<const Object*, UiRect>> covers;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        covers.clear();
+        walkCanvas(**it, screenSize, [&](const Object& o, const UiPlacement& p) {
+            if (coversPointer(o)) covers.emplace_back(&o, p.rect);
+        });
+        for (auto c = covers.rbegin(); c != covers.rend(); ++c) {
+            if (!c->second.contains(pointer)) continue;
+            Selectable* s = owningSelectable(*c->first);
+            return s && s->usable() ? s : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::click(const Vec2& pointer, const Vec2& screenSize) {
+    Selectable* s = hitTest(pointer, screenSize);
+    if (auto* b = dynamic_cast<Button*>(s)) b->Click();
+    else if (auto* sl = dynamic_cast<Slider*>(s)) sl->setValueFromPointer(pointer, screenRectOf(sl->object(), screenSize));
+    return s;
+}
+
+Selectable* UiSystem::pointerDown(const Vec2& pointer, const Vec2& screenSize) {
+    if (auto* old = pressed_.get()) old->setPressed(false);
+    Selectable* s = hitTest(pointer, screenSize);
+    pressed_.reset(s);
+    if (!s) return nullptr;
+    s->setPressed(true);
+    if (auto* sl = dynamic_cast<Slider*>(s)) sl->setValueFromPointer(pointer, screenRectOf(sl->object(), screenSize));
+    return s;
+}
+
+void UiSystem::pointerMove(const Vec2& pointer, const Vec2& screenSize) {
+    auto* sl = dynamic_cast<Slider*>(pressed_.get());
+    if (sl && sl->usable()) sl->setValueFromPointer(pointer, screenRectOf(sl->object(), screenSize));
+}
+
+Selectable* UiSystem::pointerUp(const Vec2& pointer, const Vec2& screenSize) {
+    Selectable* s = pressed_.get();
+    pressed_.reset();
+    if (!s) return nullptr;
+    s->setPressed(false);
+    auto* b = dynamic_cast<Button*>(s);
+    if (!b || hitTest(pointer, screenSize) != s) return nullptr;
+    b->Click();
+    return b;
+}
+
+}  // namespace hh
