@@ -234,10 +234,11 @@ void Codec<EventList>::read(const json& v, EventList& out, LoadContext& ctx, con
             }
             std::string ap = ep + "/arg";
             auto wrong = [&] { c->error(ap, std::string("expected ") + argKindName(kind) + " for '" + b.method + "'"); };
+            // Without an argument a method that takes one gets the caller's value (a
+            // slider's) or its type's default.
+            if (arg.is_null()) return;
             switch (kind) {
-                case ArgKind::None:
-                    if (!arg.is_null()) wrong();
-                    break;
+                case ArgKind::None: wrong(); break;
                 case ArgKind::Int:
                     if (arg.is_number_integer()) b.arg = arg.get<int>();
                     else wrong();
@@ -257,7 +258,7 @@ void Codec<EventList>::read(const json& v, EventList& out, LoadContext& ctx, con
                 case ArgKind::Object:
                     if (arg.is_string())
                         c->deferObject(ap, arg.get<std::string>(), [&b](Object& a) { b.arg = Ref<Object>(&a); });
-                    else if (!arg.is_null())
+                    else
                         wrong();
                     break;
             }

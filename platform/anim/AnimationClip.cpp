@@ -1,0 +1,218 @@
+#include "platform/anim/AnimationClip.h"
+
+#include "platform/core/Registry.h"
+#include "platform/core/SceneLoader.h"
+
+#include <algorithm>
+#include <set>
+
+namespace hh {
+
+using nlohmann::json;
+
+Vec3 TransformTrack::sample(float t) const {
+    if (keys.empty()) return {0, 0, 0};
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    auto prev = next - 1;
+    float span = next->time - prev->time;
+    float f = span > 0 ? (t - prev->time) / span : 1.0f;
+    return prev->value + (next->value - prev->value) * f;
+}
+
+namespace {
+
+bool methodIsRegistered(const std::string& method) {
+    if (method == "SetActive") return true;
+    auto& reg = Registry::global();
+    for (auto& name : reg.classNames())
+        if (auto* info = reg.find(name); info && info->method(method)) return true;
+    return false;
+}
+
+bool readNumber(const json& v, const std::string& p, float& out, const DataErrorSink& error) {
+    if (!v.is_number()) {
+        error(p, "expected a number, found " + jsonTypeName(v));
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+bool readVec3(const json& v, const std::string& p, Vec3& out, const DataErrorSink& error) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        error(p, "expected a list of 3 numbers, found " + jsonTypeName(v));
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return true;
+}
+
+void checkKeys(const json& v, const std::string& p, const std::set<std::string>& allowed, const DataErrorSink& error) {
+    for (auto& [k, unused] : v.items())
+        if (!allowed.count(k)) error(p + "/" + jsonPointerKey(k), "unknown field '" + k + "'");
+}
+
+void readEvent(const json& v, const std::string& p, AnimationEvent& e, const DataErrorSink& error) {
+    if (!v.is_object()) return error(p, "expected an event object, found " + jsonTypeName(v));
+    checkKeys(v, p, {"time", "method", "arg", "target"}, error);
+    if (!v.contains("time")) error(p, "an event needs a \"time\"");
+    else readNumber(v["time"], p + "/time", e.time, error);
+    if (!v.contains("method") || !v["method"].is_string()) return error(p, "an event needs a \"method\" string");
+    e.method = v["method"].get<std::string>();
+    if (!methodIsRegistered(e.method)) error(p + "/method", "no registered class has a method '" + e.method + "'");
+    if (v.contains("target")) {
+        if (!v["target"].is_string()) error(p + "/target", "expected a path, found " + jsonTypeName(v["target"]));
+        else e.target = v["target"].get<std::string>();
+    }
+    if (v.contains("arg")) {
+        const json& a = v["arg"];
+        if (a.is_boolean()) e.arg = a.get<bool>();
+        else if (a.is_number_integer()) e.arg = a.get<int>();
+        else if (a.is_number()) e.arg = a.get<float>();
+        else if (a.is_string()) e.arg = a.get<std::string>();
+        else error(p + "/arg", "expected an int, number, bool or string, found " + jsonTypeName(a));
+    }
+}
+
+void readTrack(const json& v, const std::string& p, TransformTrack& t, const DataErrorSink& error) {
+    if (!v.is_object()) return error(p, "expected a track object, found " + jsonTypeName(v));
+    checkKeys(v, p, {"path", "property", "keys"}, error);
+    if (v.contains("path")) {
+        if (!v["path"].is_string()) error(p + "/path", "expected a path, found " + jsonTypeName(v["path"]));
+        else t.path = v["path"].get<std::string>();
+    }
+    std::string prop = v.value("property", json()).is_string() ? v["property"].get<std::string>() : "";
+    if (prop == "position") t.property = TrackProperty::Position;
+    else if (prop == "rotation") t.property = TrackProperty::Rotation;
+    else if (prop == "scale") t.property = TrackProperty::Scale;
+    else error(p + "/property", "expected \"position\", \"rotation\" or \"scale\"");
+    if (!v.contains("keys") || !v["keys"].is_array() || v["keys"].empty())
+        return error(p + "/keys", "a track needs a list of keys [time, [x, y, z]]");
+    const json& keys = v["keys"];
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::string kp = p + "/keys/" + std::to_string(i);
+        const json& k = keys[i];
+        if (!k.is_array() || k.size() != 2) {
+            error(kp, "expected a key [time, [x, y, z]], found " + jsonTypeName(k));
+            continue;
+        }
+        Keyframe key;
+        if (!readNumber(k[0], kp + "/0", key.time, error) || !readVec3(k[1], kp + "/1", key.value, error)) continue;
+        if (!t.keys.empty() && key.time < t.keys.back().time) error(kp + "/0", "key times must not go down");
+        t.keys.push_back(key);
+    }
+}
+
+}  // namespace
+
+void readClip(const json& v, const std::string& p, AnimationClip& out, const DataErrorSink& error,
+              const std::vector<std::string>& allowedExtra) {
+    if (!v.is_object()) return error(p, "expected a clip object, found " + jsonTypeName(v));
+    std::set<std::string> allowed{"length", "loop", "events", "tracks"};
+    allowed.insert(allowedExtra.begin(), allowedExtra.end());
+    checkKeys(v, p, allowed, error);
+
+    bool hasLength = v.contains("length");
+    if (hasLength && readNumber(v["length"], p + "/length", out.length, error) && out.length < 0)
+        error(p + "/length", "a length cannot be negative");
+    if (v.contains("loop")) {
+        if (!v["loop"].is_boolean()) error(p + "/loop", "expected a bool, found " + jsonTypeName(v["loop"]));
+        else out.loop = v["loop"].get<bool>();
+    }
+    float last = 0;
+    if (v.contains("events")) {
+        const json& ev = v["events"];
+        if (!ev.is_array()) {
+            error(p + "/events", "expected a list of events, found " + jsonTypeName(ev));
+        } else {
+            out.events.resize(ev.size());
+            for (size_t i = 0; i < ev.size(); ++i) {
+                readEvent(ev[i], p + "/events/" + std::to_string(i), out.events[i], error);
+                if (out.events[i].time < 0) error(p + "/events/" + std::to_string(i) + "/time", "an event time cannot be negative");
+                last = std::max(last, out.events[i].time);
+            }
+        }
+    }
+    if (v.contains("tracks")) {
+        const json& tr = v["tracks"];
+        if (!tr.is_array()) {
+            error(p + "/tracks", "expected a list of tracks, found " + jsonTypeName(tr));
+        } else {
+            out.tracks.resize(tr.size());
+            for (size_t i = 0; i < tr.size(); ++i) {
+                readTrack(tr[i], p + "/tracks/" + std::to_string(i), out.tracks[i], error);
+                if (!out.tracks[i].keys.empty()) last = std::max(last, out.tracks[i].keys.back().time);
+            }
+        }
+    }
+    if (!hasLength) out.length = last;
+    else if (last > out.length + 1e-6f) error(p + "/length", "shorter than its last key or event");
+    if (out.loop && out.length <= 0) error(p + "/loop", "a looping clip needs a length above 0");
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+}
+
+json writeClip(const AnimationClip& clip) {
+    json o = {{"length", clip.length}, {"loop", clip.loop}};
+    json events = json::array();
+    for (auto& e : clip.events) {
+        json j = {{"time", e.time}, {"method", e.method}};
+        std::visit(
+            [&j](auto&& a) {
+                using A = std::decay_t<decltype(a)>;
+                if constexpr (std::is_same_v<A, int> || std::is_same_v<A, float> || std::is_same_v<A, bool> ||
+                              std::is_same_v<A, std::string>)
+                    j["arg"] = a;
+            },
+            e.arg);
+        if (!e.target.empty()) j["target"] = e.target;
+        events.push_back(j);
+    }
+    json tracks = json::array();
+    for (auto& t : clip.tracks) {
+        static const char* names[] = {"position", "rotation", "scale"};
+        json keys = json::array();
+        for (auto& k : t.keys) keys.push_back(json::array({k.time, json::array({k.value.x, k.value.y, k.value.z})}));
+        tracks.push_back({{"path", t.path}, {"property", names[static_cast<int>(t.property)]}, {"keys", keys}});
+    }
+    o["events"] = events;
+    o["tracks"] = tracks;
+    return o;
+}
+
+bool readDataFile(Assets& assets, const std::string& file, const std::function<void(const json&, const DataErrorSink&)>& read,
+                  std::string& error) {
+    std::string text;
+    if (!assets.readText(file, text, error)) return false;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        error = file + ": " + describeParseError(text, e.byte, e.what());
+        return false;
+    }
+    std::vector<std::string> faults;
+    read(doc, [&](const std::string& pointer, const std::string& message) {
+        faults.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
+    });
+    if (faults.empty()) return true;
+    error.clear();
+    for (size_t i = 0; i < faults.size(); ++i) error += (i ? "; " : "") + faults[i];
+    return false;
+}
+
+namespace {
+
+[[maybe_unused]] const bool kClipKind = Assets::registerKind<AnimationClip>(
+    "clip", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
+        auto clip = std::make_shared<AnimationClip>();
+        std::string file = "anim/" + std::string(name) + ".clip.json";
+        bool ok = readDataFile(assets, file, [&](const json& doc, const DataErrorSink& sink) { readClip(doc, "", *clip, sink); }, error);
+        return ok ? clip : nullptr;
+    });
+
+}  // namespace
+
+}  // namespace hh

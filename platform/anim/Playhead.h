@@ -1,0 +1,53 @@
+#pragma once
+// Local to anim/: the time of a playing clip or state, the events it crosses and the
+// objects its tracks drive.
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Ref.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace hh {
+
+class Object;
+
+class Playhead {
+public:
+    // Starts at a clip time; the events exactly there fire on the next advance.
+    void start(float clipTime);
+    // Moves by delta clip seconds (negative: backwards), calling fire for each event
+    // crossed, in the order of travel; fire returns false to stop (the player was
+    // restarted or switched by the event). Returns false once a clip that does not loop
+    // has reached its end in the direction of travel.
+    bool advance(float delta, const AnimationClip& clip, const std::function<bool(const AnimationEvent&)>& fire);
+
+    float time() const { return time_; }              // clip time, 0..length
+    double travelled() const { return travelled_; }   // clip seconds moved since start, loops included
+
+private:
+    float time_ = 0;
+    double travelled_ = 0;
+    bool inclusive_ = true;
+};
+
+// The objects a clip's tracks drive, found once per clip from the playing object.
+class TrackBinding {
+public:
+    void bind(Object& owner, const AnimationClip* clip);  // logs tracks whose path is missing
+    void apply(float clipTime) const;
+    const AnimationClip* clip() const { return clip_; }
+
+private:
+    const AnimationClip* clip_ = nullptr;
+    std::vector<Ref<Object>> targets_;  // one per track; empty where the path was missing
+};
+
+// "A/B" below from, ".." for a parent, "" or "." for from itself; null when absent.
+Object* relativeObject(Object& from, std::string_view path);
+
+// Calls an event's method on its target; logs a missing target (the call logs a missing method).
+void fireEvent(Object& owner, const AnimationEvent& e);
+
+}  // namespace hh

@@ -1,0 +1,190 @@
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "tests/platform/audio/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace hh::test {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// "beep" is 0.5 s long, "blip" 0.25 s.
+const char* kRoom = R"({"objects": [
+    {"name": "Camera", "components": [{"type": "AudioListener"}]},
+    {"name": "Radio", "components": [{"type": "AudioSource", "clip": "beep", "volume": 0.5}]},
+    {"name": "Fan", "components": [{"type": "AudioSource", "clip": "blip", "loop": true}]}
+]})";
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto b = std::make_unique<RecordingBackend>();
+        backend = b.get();
+        AudioSystem::of(world).setBackend(std::move(b));
+        std::vector<std::string> errors;
+        ASSERT_TRUE(world.scenes().loadFromText(kRoom, "fixture.json", LoadMode::Single, &errors))
+            << (errors.empty() ? "" : errors.front());
+        radio = world.find("Radio")->getComponent<AudioSource>();
+        fan = world.find("Fan")->getComponent<AudioSource>();
+        beep = world.assets().load<AudioClip>("beep");
+        blip = world.assets().load<AudioClip>("blip");
+    }
+
+    World world{WorldConfig{HH_TEST_DATA}};
+    RecordingBackend* backend = nullptr;
+    AudioSource* radio = nullptr;
+    AudioSource* fan = nullptr;
+    AssetRef<AudioClip> beep, blip;
+};
+
+TEST_F(AudioSourceTest, PlayingFlagFollowsTheClipLengthAndLoopsStayOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        float stillPlaying, stopped;  // seconds; stopped < 0: still playing much later
+    };
+    const Case cases[] = {
+        {"clip", [this] { radio->play(); }, 0.45f, 0.55f},
+        {"one-shot", [this] { radio->playOneShot(blip, 1); }, 0.2f, 0.3f},
+        {"one-shot over a clip", [this] { radio->play(), radio->playOneShot(blip); }, 0.45f, 0.55f},
+        {"looping clip", [this] { fan->play(); }, 0.45f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        AudioSource* s = c.stopped < 0 ? fan : radio;
+        world.runFor(c.stillPlaying, kStep);
+        EXPECT_TRUE(s->isPlaying());
+        world.runFor(c.stopped < 0 ? 5.0f : c.stopped - c.stillPlaying, kStep);
+        EXPECT_EQ(s->isPlaying(), c.stopped < 0);
+        s->stop();
+        EXPECT_FALSE(s->isPlaying());
+        EXPECT_TRUE(backend->soundingVolumes().empty());  // every voice ended in the backend too
+    }
+}
+
+TEST_F(AudioSourceTest, SilentBackendKeepsTheSameTiming) {
+    World silent{WorldConfig{HH_TEST_DATA}};
+    auto* s = silent.createObject("Radio").addComponent<AudioSource>();
+    s->clip = silent.assets().load<AudioClip>("beep");
+    s->play();
+    silent.runFor(0.45f, kStep);
+    EXPECT_TRUE(s->isPlaying());
+    silent.runFor(0.1f, kStep);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, StandsStillAtTimeScaleZeroAndPausesTheVoices) {
+    radio->play();
+    fan->ignorePause = true;  // an interface sound goes on
+    fan->play();
+    world.runFor(0.25f, kStep);
+    world.time().setTimeScale(0);
+    world.step(kStep);
+    EXPECT_TRUE(backend->voices.at(1).paused);
+    EXPECT_FALSE(backend->voices.at(2).paused);
+
+    radio->playOneShot(blip);  // started while paused: paused at once
+    EXPECT_TRUE(backend->last().paused);
+    world.runFor(3.0f, kStep);
+    EXPECT_TRUE(radio->isPlaying());
+    EXPECT_NEAR(radio->time(), 0.25f, 0.01f);
+    EXPECT_GT(fan->time(), 0.0f);  // it ran on real time
+
+    world.time().setTimeScale(1);
+    world.step(kStep);
+    EXPECT_FALSE(backend->voices.at(1).paused);
+    world.runFor(0.3f, kStep);
+    EXPECT_FALSE(radio->isPlaying());
+}
+
+TEST_F(AudioSourceTest, MasterVolumeScalesEverySource) {
+    radio->play();                    // 0.5
+    fan->play();                      // 1
+    radio->playOneShot(blip, 0.5f);   // 0.5 × 0.5
+    AudioSource::playClipAtPoint(beep, {0, 0, 0}, 0.8f);  // at the listener
+    EXPECT_EQ(backend->soundingVolumes(), (std::vector<float>{0.5f, 1, 0.25f, 0.8f}));
+
+    AudioListener::setVolume(0.5f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+    EXPECT_EQ(backend->soundingVolumes(), (std::vector<float>{0.25f, 0.5f, 0.125f, 0.4f}));
+
+    fan->stop();
+    fan->play();  // new sounds start scaled
+    EXPECT_FLOAT_EQ(backend->last().volume, 0.5f);
+    radio->volume = 1;  // field changes reach the voice at the end of the frame
+    world.step(kStep);
+    EXPECT_FLOAT_EQ(backend->voices.at(1).volume, 0.5f);
+
+    AudioListener::setVolume(2);  // clamped
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+}
+
+TEST_F(AudioSourceTest, DistanceFadesSpatialSources) {
+    struct Case {
+        float blend, distance, expected;
+    };
+    radio->volume = 1;
+    radio->minDistance = 1;
+    radio->maxDistance = 10;
+    radio->play();
+    for (Case c : {Case{1, 0.5f, 1}, Case{1, 4, 0.25f}, Case{0.5f, 4, 0.625f}, Case{1, 12, 0}, Case{0, 12, 1}}) {
+        SCOPED_TRACE(c.distance);
+        radio->spatialBlend = c.blend;
+        radio->transform().setPosition({0, 0, c.distance});
+        world.step(kStep);
+        EXPECT_NEAR(backend->voices.at(1).volume, c.expected, 1e-5f);
+    }
+}
+
+TEST_F(AudioSourceTest, DisablingStopsAndPlayOnAwakePlaysOnActivation) {
+    radio->playOnAwake = true;
+    radio->play();
+    radio->object().setActive(false);
+    EXPECT_FALSE(radio->isPlaying());
+    EXPECT_TRUE(backend->voices.at(1).stopped);
+
+    LogCapture log;
+    radio->play();
+    EXPECT_TRUE(log.contains("cannot play a disabled or inactive source"));
+    EXPECT_EQ(backend->voices.size(), 1u);
+
+    radio->object().setActive(true);
+    EXPECT_TRUE(radio->isPlaying());
+    EXPECT_EQ(backend->voices.size(), 2u);
+    radio->setEnabled(false);
+    EXPECT_FALSE(radio->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ChangingClipOrLoopReachesThePlayingSound) {
+    fan->play();
+    world.runFor(0.1f, kStep);
+    fan->loop = false;  // the loop ends after its current pass
+    world.step(kStep);
+    EXPECT_FALSE(backend->voices.at(1).loop);
+    world.runFor(0.1f, kStep);
+    EXPECT_TRUE(fan->isPlaying());
+    world.runFor(0.1f, kStep);
+    EXPECT_FALSE(fan->isPlaying());
+
+    fan->loop = true;
+    fan->play();
+    fan->clip = {};  // switching the motor off: the old clip's sound stops, the one-shot plays
+    fan->playOneShot(beep);
+    world.step(kStep);
+    EXPECT_TRUE(backend->voices.at(2).stopped);
+    EXPECT_TRUE(fan->isPlaying());
+    world.runFor(0.5f, kStep);
+    EXPECT_FALSE(fan->isPlaying());
+
+    LogCapture log;
+    fan->play();
+    EXPECT_TRUE(log.contains("play without a clip"));
+    EXPECT_FALSE(fan->isPlaying());
+}
+
+}  // namespace
+}  // namespace hh::test

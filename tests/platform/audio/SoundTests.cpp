@@ -1,0 +1,229 @@
+#include "platform/audio/SoundSynth.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace hh::test {
+namespace {
+
+using nlohmann::json;
+
+AudioClip render(const std::string& text) {
+    AudioClip clip;
+    std::string faults;
+    bool ok = renderSound(json::parse(text), clip, [&](const std::string& p, const std::string& m) { faults += p + ": " + m + "\n"; });
+    EXPECT_TRUE(ok) << faults;
+    return clip;
+}
+
+int peakBetween(const AudioClip& c, float from, float to) {
+    int p = 0;
+    for (auto i = static_cast<size_t>(from * c.sampleRate); i < c.samples.size() && i < static_cast<size_t>(to * c.sampleRate); ++i)
+        p = std::max(p, std::abs(static_cast<int>(c.samples[i])));
+    return p;
+}
+
+int signChanges(const AudioClip& c) {
+    int n = 0;
+    for (size_t i = 1; i < c.samples.size(); ++i)
+        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    return n;
+}
+
+TEST(SoundDefinition, RendersToItsLengthWithSound) {
+    struct Case {
+        const char* name;
+        const char* def;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"one tone", R"({"parts": [{"tone": "sine", "frequency": 440, "duration": 0.3}]})", 0.3f},
+        {"a sequence", R"({"parts": [{"noise": "white", "duration": 0.1}, {"tone": "saw", "frequency": 200, "duration": 0.2}]})", 0.3f},
+        {"layers", R"({"parts": [{"tone": "sine", "frequency": 300, "duration": 0.5},
+                                 {"noise": "pink", "start": 0.1, "duration": 0.2}]})", 0.5f},
+        {"repeats", R"({"parts": [{"tone": "square", "frequency": 880, "duration": 0.1, "repeat": 3, "every": 0.25}]})", 0.6f},
+        {"explicit length", R"({"length": 1.0, "parts": [{"noise": "brown", "duration": 0.2, "lowpass": 500}]})", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioClip clip = render(c.def);
+        EXPECT_EQ(clip.sampleRate, 22050);
+        EXPECT_NEAR(static_cast<float>(clip.samples.size()), c.seconds * 22050, 1);
+        EXPECT_NEAR(clip.length(), c.seconds, 1e-4f);
+        EXPECT_GT(peakBetween(clip, 0, 0.1f), 3000);
+    }
+    AudioClip beeps = render(cases[3].def);  // sound, silence, sound, silence, sound
+    EXPECT_EQ(peakBetween(beeps, 0.11f, 0.24f), 0);
+    EXPECT_GT(peakBetween(beeps, 0.25f, 0.35f), 3000);
+    EXPECT_GT(peakBetween(beeps, 0.5f, 0.6f), 3000);
+}
+
+TEST(SoundDefinition, TonesHaveTheirFrequencyAndGlide) {
+    for (const char* wave : {"sine", "square", "saw", "triangle"}) {
+        SCOPED_TRACE(wave);
+        AudioClip c = render(std::string(R"({"parts": [{"tone": ")") + wave + R"(", "frequency": 440, "duration": 1}]})");
+        EXPECT_NEAR(signChanges(c), 880, 4);  // two a cycle
+    }
+    AudioClip glide = render(R"({"parts": [{"tone": "sine", "frequency": 200, "glideTo": 600, "duration": 1}]})");
+    EXPECT_NEAR(signChanges(glide), 800, 4);  // the mean frequency, 400 Hz
+}
+
+TEST(SoundDefinition, EnvelopeShapesEachRepeat) {
+    AudioClip c = render(R"({"parts": [{"tone": "sine", "frequency": 500, "duration": 0.4,
+        "envelope": {"attack": 0.1, "decay": 0.1, "sustain": 0.5, "release": 0.1}}]})");
+    const int full = peakBetween(c, 0.09f, 0.11f);
+    EXPECT_NEAR(full, 32767, 800);
+    EXPECT_LT(peakBetween(c, 0, 0.02f), full / 4);                  // rising
+    EXPECT_NEAR(peakBetween(c, 0.22f, 0.28f), full / 2, full / 20);  // held at the sustain level
+    EXPECT_LT(peakBetween(c, 0.39f, 0.4f), full / 10);               // faded out
+}
+
+TEST(SoundDefinition, RendersTheSameEveryTimeForItsSeed) {
+    const char* def = R"({"seed": 4, "parts": [{"noise": "pink", "duration": 0.2, "highpass": 300}]})";
+    EXPECT_EQ(render(def).samples, render(def).samples);
+    EXPECT_NE(render(def).samples, render(R"({"seed": 5, "parts": [{"noise": "pink", "duration": 0.2, "highpass": 300}]})").samples);
+}
+
+TEST(SoundDefinition, FaultsAreReportedAtTheirPointer) {
+    struct Case {
+        const char* def;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"parts": [{"tone": "sine", "frequency": 440}]})", "/parts/0: a part needs a \"duration\""},
+        {R"({"parts": [{"duration": 0.1}]})", "/parts/0: a part needs either \"tone\" or \"noise\""},
+        {R"({"parts": [{"noise": "white", "frequency": 300, "duration": 0.1}]})", "/parts/0: noise has no frequency"},
+        {R"({"parts": [{"noise": "grey", "duration": 0.1}]})", "/parts/0/noise: unknown noise 'grey'"},
+        {R"({"parts": [{"tone": "sine", "frequency": 440, "duration": 0}]})", "/parts/0/duration: a duration must be above 0"},
+        {R"({"parts": [{"tone": "sine", "frequency": 440, "duration": 0.1, "envelope": {"sustain": 2}}]})",
+         "/parts/0/envelope/sustain: 2 is out of range (0 to 1)"},
+        {R"({"parts": [{"tone": "sine", "frequency": 440, "duration": 0.1, "volume": 1}]})", "/parts/0/volume: unknown field 'volume'"},
+        {R"({"length": 0.5, "parts": [{"noise": "white", "start": 0.6, "duration": 0.1}]})",
+         "/parts/0/start: starts after the sound's length"},
+        {R"({"parts": [{"noise": "white", "duration": 15}, {"noise": "white", "duration": 10}]})", "/length: longer than 20 s"},
+        {R"({"parts": []})", "/parts: a sound needs a list of parts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        AudioClip clip;
+        std::vector<std::string> faults;
+        EXPECT_FALSE(renderSound(json::parse(c.def), clip, [&](const std::string& p, const std::string& m) { faults.push_back(p + ": " + m); }));
+        ASSERT_FALSE(faults.empty());
+        EXPECT_NE(faults.front().find(c.expected), std::string::npos) << faults.front();
+    }
+}
+
+TEST(SoundAssets, BrokenSoundFilesAreReportedWithTheFileAndThePlace) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"broken_wave", "sounds/broken_wave.json: /parts/1/tone: unknown wave 'sinus' (sine, square, saw, triangle)"},
+        {"broken_syntax", "sounds/broken_syntax.json: syntax error at line 3, column 29"},
+        {"broken_range", "sounds/broken_range.json: /parts/0/frequency: 20000 is out of range (20 to below 11025)"},
+        {"missing", "cannot read 'sounds/missing.json'"},
+    };
+    Assets assets(HH_TEST_DATA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(assets.load<AudioClip>(c.name, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+
+    World world{WorldConfig{HH_TEST_DATA}};
+    std::vector<std::string> errors;
+    EXPECT_FALSE(world.scenes().loadFromText(
+        R"({"objects": [{"name": "Radio", "components": [{"type": "AudioSource", "clip": "broken_wave"}]}]})", "fixture.json",
+        LoadMode::Single, &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("fixture.json: /objects/0/components/0/clip: missing sound 'broken_wave': "
+                             "sounds/broken_wave.json: /parts/1/tone"),
+              std::string::npos)
+        << errors[0];
+}
+
+TEST(SoundAssets, TheGamesSoundsLoadAndAreAudible) {
+    Assets assets(defaultAssetsRoot());
+    for (const char* name : {"door_open", "door_close", "footstep", "thud", "chime", "alarm", "slap", "scream"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto clip = assets.load<AudioClip>(name, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GT(clip->length(), 0.05f);
+        EXPECT_LT(clip->length(), 3.0f);
+        EXPECT_GT(clip->peak(), 6000);
+        long clipped = std::count_if(clip->samples.begin(), clip->samples.end(), [](std::int16_t s) { return std::abs(s) >= 32767; });
+        EXPECT_LT(clipped, static_cast<long>(clip->samples.size() / 100));
+    }
+}
+
+class WavFiles : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(root / "sounds");
+        std::ofstream(root / "sounds" / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path root = makeTempDir("wav");
+};
+
+TEST_F(WavFiles, ProjectWavFilesLoadWithTheirRateAndLength) {
+    AudioClip knock = render(R"({"parts": [{"noise": "brown", "duration": 0.25}]})");
+    knock.sampleRate = 44100;  // played at another rate it is simply shorter
+    write("knock.wav", encodeWav(knock));
+
+    Assets assets(root);
+    std::string error;
+    auto clip = assets.load<AudioClip>("sounds/knock.wav", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->sampleRate, 44100);
+    EXPECT_EQ(clip->samples, knock.samples);
+    EXPECT_NEAR(clip->length(), 0.125f, 1e-4f);
+}
+
+TEST_F(WavFiles, StereoIsMixedDown) {
+    // A hand-made stereo file: frames (1000, 3000) and (-2000, 0).
+    std::string wav = encodeWav(AudioClip{8000, {0, 0, 0, 0}});
+    wav[22] = 2;                                                      // channels
+    wav[32] = 4;                                                      // bytes per frame
+    const char frames[] = {char(0xe8), 0x03, char(0xb8), 0x0b, 0x30, char(0xf8), 0, 0};  // little-endian samples
+    wav.replace(44, 8, frames, 8);
+    write("stereo.wav", wav);
+    std::string error;
+    auto clip = Assets(root).load<AudioClip>("sounds/stereo.wav", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->samples, (std::vector<std::int16_t>{2000, -1000}));
+}
+
+TEST_F(WavFiles, BrokenFilesSayWhere) {
+    const std::string good = encodeWav(AudioClip{22050, std::vector<std::int16_t>(100, 5)});
+    struct Case {
+        const char* name;
+        std::function<std::string()> bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not riff", [] { return std::string("hello, this is not audio"); }, "sounds/bad.wav: byte 0: not a RIFF WAVE file"},
+        {"8-bit", [&] { auto b = good; b[34] = 8; return b; }, "sounds/bad.wav: byte 34: 8-bit samples (16 expected)"},
+        {"compressed", [&] { auto b = good; b[20] = 3; return b; }, "sounds/bad.wav: byte 20: not PCM (format 3)"},
+        {"cut short", [&] { return good.substr(0, 100); }, "sounds/bad.wav: byte 40: chunk 'data' runs past the end of the file"},
+        {"no data", [&] { return good.substr(0, 36); }, "sounds/bad.wav: byte 36: no data chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("bad.wav", c.bytes());
+        std::string error;
+        EXPECT_FALSE(Assets(root).load<AudioClip>("sounds/bad.wav", error));
+        EXPECT_EQ(error, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace hh::test
