@@ -6,11 +6,11 @@
 
 namespace hh::app {
 
-int runCheck(const HostOptions& options) {
+int runCheck(const HostOptions& options, const std::vector<std::string>& scenes) {
     auto world = makeWorld(options);
     if (!world) return 2;
     int errors = 0;
-    for (auto& name : world->scenes().buildList()) {
+    for (auto& name : scenes.empty() ? world->scenes().buildList() : scenes) {
         auto found = world->scenes().check(name);
         for (auto& e : found) std::cout << e << "\n";
         errors += static_cast<int>(found.size());

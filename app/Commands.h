@@ -4,12 +4,13 @@
 #include "app/Host.h"
 
 #include <string>
+#include <vector>
 
 namespace hh::app {
 
 int runDemo(const HostOptions& options);                    // headless scripted playthrough
 int runSim(const HostOptions& options, const std::string& scene, const std::string& script);
-int runCheck(const HostOptions& options);                   // loads every scene of the build list
+int runCheck(const HostOptions& options, const std::vector<std::string>& scenes);  // the build list when scenes is empty
 int runGame(const HostOptions& options, const std::string& screenshot, int frames);  // the window, or the demo
 
 }  // namespace hh::app

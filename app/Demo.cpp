@@ -12,7 +12,7 @@ namespace hh::app {
 int runDemo(const HostOptions& options) {
     auto world = makeWorld(options);
     if (!world) return 2;
-    std::string first = firstScene(*world);
+    std::string first = options.scene.empty() ? firstScene(*world) : options.scene;
     if (first.empty() || !world->scenes().loadNow(first)) return 2;
     LogCapture log;
     size_t seen = 0;

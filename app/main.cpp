@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     cli.add_option("--data-dir", dataDir, "data directory (default $XDG_DATA_HOME/hushhouse)");
+    cli.add_option("--scene", options.scene, "scene to start the game or the demo in");
     cli.add_option("--assets", assets, "assets directory (default: the project's assets/)");
     cli.add_option("--trace", options.trace, "write the run's trace as JSON lines to this file");
     cli.add_flag("--fresh", options.fresh, "start from an empty store (needs --data-dir)");
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     auto* sim = cli.add_subcommand("sim", "run a scenario script against a scene");
     sim->add_option("scene", simScene, "scene name (default: the script's \"scene\")");
     sim->add_option("--script", simScript, "scenario script (JSON)")->required()->check(CLI::ExistingFile);
-    auto* check = cli.add_subcommand("check", "load every scene of the build list and report every error");
+    std::vector<std::string> checkScenes;
+    auto* check = cli.add_subcommand("check", "load every scene of the build list (or the named ones) and report every error");
+    check->add_option("scenes", checkScenes, "scenes to check instead of the build list");
     cli.require_subcommand(0, 1);
 
     CLI11_PARSE(cli, argc, argv);
@@ -42,6 +45,6 @@ int main(int argc, char** argv) {
 
     if (*demo) return runDemo(options);
     if (*sim) return runSim(options, simScene, simScript);
-    if (*check) return runCheck(options);
+    if (*check) return runCheck(options, checkScenes);
     return runGame(options, screenshot, frames);
 }

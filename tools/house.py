@@ -66,10 +66,10 @@ def wall_x(name, x0, x1, z, gaps=()):
             for i, (a, b) in enumerate(parts)]
 
 
-def wall_z(name, z0, z1, x, gaps=()):
+def wall_z(name, z0, z1, x, gaps=(), width=DOOR_W):
     parts, start = [], z0
     for g in sorted(gaps):
-        a, b = g - DOOR_W / 2, g + DOOR_W / 2
+        a, b = g - width / 2, g + width / 2
         if a > start:
             parts.append((start, a))
         start = b
@@ -103,7 +103,7 @@ def house():
     walls += wall_z("EastWall", 0, 14, 20, gaps=(3,))
     # South row: kitchen | living room | hall, with doorways between them.
     walls += wall_z("KitchenLiving", 0, 6, 7, gaps=(4.5,))
-    walls += wall_z("LivingHall", 0, 6, 14, gaps=(3,))
+    walls += wall_z("LivingHall", 0, 6, 14, gaps=(3.2,), width=2.6)  # a wide arch
     # The corridor's south side: a doorway into each south room.
     walls += wall_x("CorridorSouth", 0, 20, 6, gaps=(3.5, 10.5, 17))
     # The corridor's north side: a doorway into each north room.
@@ -175,7 +175,7 @@ def hide_places():
                 "components": [{"type": "BoxCollider", "isTrigger": True, "size": v(*size)},
                                {"type": "HidePlace", "hidePlaceType": kind,
                                 "enemyPosition": f"HidePlaces/{name}/EnemyPosition"}],
-                "children": [empty("EnemyPosition", (stand[0] - centre[0], 0 - centre[1], stand[1] - centre[2]),
+                "children": [empty("EnemyPosition", (stand[0] - centre[0], 0.9 - centre[1], stand[1] - centre[2]),
                                    rot=(0, face, 0))]}
     return empty("HidePlaces", (0, 0, 0), children=[
         place("UnderBed", "bed", (10.45, 0.5, 12.5), (0.6, 1.0, 2.0), (10.4, 10.7), 0),
@@ -199,7 +199,8 @@ WAYPOINTS = [
 
 
 def waypoints():
-    return empty("Waypoints", (0, 0, 0), children=[empty(n, (x, 0, z)) for n, (x, z) in WAYPOINTS])
+    # At the height of her origin, so that arrival distances are horizontal ones.
+    return empty("Waypoints", (0, 0, 0), children=[empty(n, (x, 0.9, z)) for n, (x, z) in WAYPOINTS])
 
 
 def player():
@@ -212,7 +213,7 @@ def player():
                       {"name": "CameraIdle", "clip": "camera_idle"},
                       {"name": "CameraMove", "clip": "camera_move"},
                       {"name": "CameraHit", "clip": "camera_hit"}]}]}
-    return {"name": "Player", "tag": "Player", "transform": {"position": v(17.5, 0.9, 12)},
+    return {"name": "Player", "tag": "Player", "transform": {"position": v(18.3, 0.9, 3.2), "rotation": v(0, 272, 0)},
             "components": [
                 {"type": "CharacterController", "height": 1.8, "radius": 0.3},
                 {"type": "AudioSource"},
@@ -229,24 +230,25 @@ def player():
 
 
 def mother():
-    return {"name": "Mother", "tag": "Enemy", "transform": {"position": v(3, 0, 4)},
+    return {"name": "Mother", "tag": "Enemy", "transform": {"position": v(9.0, 0.9, 4.4), "rotation": v(0, 200, 0)},
             "components": [
                 {"type": "NavMeshAgent", "speed": 2.2, "angularSpeed": 360, "acceleration": 8,
-                 "stoppingDistance": 0.6, "radius": 0.3, "height": 1.8},
+                 "stoppingDistance": 0.6, "radius": 0.3, "height": 1.8, "baseOffset": 0.9},
                 {"type": "Animator", "controller": "mother"},
                 {"type": "AudioSource"},
                 {"type": "IKControl", "ikActive": True},
                 {"type": "Enemy", "player": "Player", "head": "Mother/Head", "seeDistance": 12,
                  "enemyFOV": [0, 50], "closeDistance": 4, "lostTime": 3, "patrolTime": 3, "walkSpeed": 2.2,
                  "wayPoints": [f"Waypoints/{n}" for n, _ in WAYPOINTS], "wayPointWaitTime": 4,
-                 "catchDistance": 1.3, "au": "Mother/Voice", "footSteps": ["footstep", "footstep", "footstep"],
+                 "catchDistance": 1.5, "au": "Mother/Voice", "footSteps": ["footstep", "footstep", "footstep"],
                  "catchSound": "scream", "hitSound": "slap", "doorsLayer": 1 << 8,
                  "goinglaundry": "chime", "goingkitchen": "chime", "goingmaindoor": "chime",
                  "washroomPosition": "Waypoints/WP5_Laundry", "maindoorPosition": "Waypoints/WP3_Hall"}],
             "children": [
-                empty("Head", (0, 1.6, 0.1)),
+                # Her origin is at chest height (the agent's base offset), like the player's.
+                empty("Head", (0, 0.7, 0.1)),
                 {"name": "Voice", "components": [{"type": "AudioSource"}]},
-                {"prefab": "MotherFigure", "name": "Figure"},
+                {"prefab": "MotherFigure", "name": "Figure", "transform": {"position": v(0, -0.9, 0)}},
             ]}
 
 
@@ -375,8 +377,8 @@ def managers():
         {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,
                                              "volume": 0, "playOnAwake": True}]},
         empty("SpawnPoints", (0, 0, 0), children=[
-            empty("PlayerSpawn", (17.5, 0.9, 12), rot=(0, 200, 0)),
-            empty("MotherSpawn", (3, 0, 4), rot=(0, 90, 0)),
+            empty("PlayerSpawn", (18.3, 0.9, 3.2), rot=(0, 272, 0)),
+            empty("MotherSpawn", (9.0, 0.9, 4.4), rot=(0, 200, 0)),
         ]),
     ]
 
