@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -311,7 +312,8 @@ bool ScenarioRunner::load(const std::string& path, std::string& error) {
         std::string p = "/steps/" + std::to_string(i);
         if (!s.is_object()) return bad(p, "a step is an object");
         int kinds = s.contains("do") + s.contains("expect") + s.contains("waitUntil") + s.contains("wait");
-        if (kinds != 1) return bad(p, "a step has exactly one of \"do\", \"expect\", \"waitUntil\", \"wait\"");
+        if (kinds > 1 || (kinds == 0 && !s.contains("note")))
+            return bad(p, "a step has exactly one of \"do\", \"expect\", \"waitUntil\", \"wait\" (or only a \"note\")");
         if (s.contains("do") && !actions().count(s["do"].get<std::string>()))
             return bad(p + "/do", "unknown action '" + str(s["do"]) + "'");
         if (s.contains("expect") && !expectations().count(s["expect"].get<std::string>()))
@@ -335,6 +337,14 @@ void ScenarioRunner::trace(const std::string& kind, const std::string& text) {
 void ScenarioRunner::frame() {
     world_.step(dt_);
     now_ += dt_;
+    if (timeline_) {
+        auto entries = log_.entries();
+        for (; timelineSeen_ < entries.size(); ++timelineSeen_) {
+            auto& e = entries[timelineSeen_];
+            if (std::find(timelineChannels_.begin(), timelineChannels_.end(), e.channel) != timelineChannels_.end())
+                timeline_(world_.time().time(), e.channel + ": " + e.message);
+        }
+    }
     if (trace_.is_open()) {
         auto entries = log_.entries();
         for (; logSeen_ < entries.size(); ++logSeen_)
@@ -369,6 +379,7 @@ int ScenarioRunner::run(const std::string& tracePath) {
         else if (s.contains("after")) advanceTo(last + s["after"].get<double>());
         last = now_;
         trace("step", s.dump());
+        if (timeline_ && s.contains("note") && s["note"].is_string()) timeline_(world_.time().time(), "> " + s["note"].get<std::string>());
         if (s.contains("wait")) {
             advanceTo(now_ + s["wait"].get<double>());
         } else if (s.contains("do")) {
@@ -376,7 +387,7 @@ int ScenarioRunner::run(const std::string& tracePath) {
         } else if (s.contains("expect")) {
             ++checks;
             if (auto e = check(s)) fail(i, *e);
-        } else {
+        } else if (s.contains("waitUntil")) {
             ++checks;
             double timeout = s.value("timeout", 10.0);
             double end = now_ + timeout;

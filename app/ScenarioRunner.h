@@ -32,6 +32,14 @@ public:
     // its step. Returns the exit status: 0 when every expectation held.
     int run(const std::string& tracePath = {});
 
+    // Called with the game time for each step's "note" and each line of the engine log
+    // on the given channels: what the demo prints as its timeline.
+    using Timeline = std::function<void(float gameTime, const std::string& line)>;
+    void setTimeline(Timeline t, std::vector<std::string> channels) {
+        timeline_ = std::move(t);
+        timelineChannels_ = std::move(channels);
+    }
+
 private:
     void advanceTo(double t);
     void frame();
@@ -48,7 +56,10 @@ private:
     double now_ = 0;
     LogCapture log_;
     size_t logSeen_ = 0;
+    size_t timelineSeen_ = 0;
     std::ofstream trace_;
+    Timeline timeline_;
+    std::vector<std::string> timelineChannels_;
 };
 
 // Lookups shared with the step handlers: any object by path (active or not) and a

@@ -76,6 +76,12 @@ public:
     void ClampYAxis(float value);
     void Controll();
     void HidePlaceExit();
+
+private:
+    GameControll* control();                       // the game control, logged when missing
+    bool playCameraClip(const std::string& name);  // false without a player or a name
+    void dropHeldItem();                           // the game control's inventory drops
+    void setCrouchIcon(const std::string& sprite);
 };
 
 }  // namespace hh::game
