@@ -1,0 +1,35 @@
+// One headless frame of the first house, with Mother patrolling and the player idle,
+// and the load of the house itself (scene file, navigation bake, start of play).
+
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::unique_ptr<hh::World> house() {
+    auto world = std::make_unique<hh::World>();
+    world->provide<hh::Store>(std::make_unique<hh::MemoryStore>());
+    world->scenes().loadBuildList();
+    world->scenes().loadNow("DemonRealm");
+    return world;
+}
+
+void BM_HouseFrameHeadless(benchmark::State& state) {
+    auto world = house();
+    world->runFor(2.0f, 1.0f / 60.0f);  // past the start of play
+    for (auto _ : state) world->step(1.0f / 60.0f);
+}
+BENCHMARK(BM_HouseFrameHeadless);
+
+void BM_HouseLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto world = house();
+        world->step(1.0f / 60.0f);  // the first frame bakes the navigation mesh if needed
+        benchmark::DoNotOptimize(world.get());
+    }
+}
+BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
