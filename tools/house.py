@@ -52,31 +52,29 @@ def box(name, pos, size, color, nav="Obstacle", tag=None, layer=None, collide=Tr
     return o
 
 
-def wall_x(name, x0, x1, z, gaps=()):
-    """A wall along x at z from x0 to x1, with doorway gaps given by their centre x."""
-    parts, start = [], x0
-    for g in sorted(gaps):
-        a, b = g - DOOR_W / 2, g + DOOR_W / 2
-        if a > start:
-            parts.append((start, a))
-        start = b
-    if x1 > start:
-        parts.append((start, x1))
-    return [box(f"{name}_{i}", ((a + b) / 2, WALL_H / 2, z), (b - a, WALL_H, WALL_T), "wall")
-            for i, (a, b) in enumerate(parts)]
-
-
-def wall_z(name, z0, z1, x, gaps=(), width=DOOR_W):
-    parts, start = [], z0
+def wall_segments(start, end, gaps, width):
+    """The pieces of a wall from start to end along its length, with doorway gaps."""
+    parts = []
     for g in sorted(gaps):
         a, b = g - width / 2, g + width / 2
         if a > start:
             parts.append((start, a))
         start = b
-    if z1 > start:
-        parts.append((start, z1))
+    if end > start:
+        parts.append((start, end))
+    return parts
+
+
+def wall_x(name, x0, x1, z, gaps=(), width=DOOR_W):
+    """A wall along x at z from x0 to x1, with doorway gaps given by their centre x."""
+    return [box(f"{name}_{i}", ((a + b) / 2, WALL_H / 2, z), (b - a, WALL_H, WALL_T), "wall")
+            for i, (a, b) in enumerate(wall_segments(x0, x1, gaps, width))]
+
+
+def wall_z(name, z0, z1, x, gaps=(), width=DOOR_W):
+    """A wall along z at x from z0 to z1, with doorway gaps given by their centre z."""
     return [box(f"{name}_{i}", (x, WALL_H / 2, (a + b) / 2), (WALL_T, WALL_H, b - a), "wall")
-            for i, (a, b) in enumerate(parts)]
+            for i, (a, b) in enumerate(wall_segments(z0, z1, gaps, width))]
 
 
 def empty(name, pos, rot=None, children=None, comps=None, active=True, tag=None):

@@ -116,17 +116,21 @@ void World::dontDestroyOnLoad(Object& o) {
     std::erase_if(from->objects_, [&](auto& sp) { return moving.count(sp.get()) > 0; });
 }
 
+void World::teardown(Component& c) {
+    if (c.destroyed_) return;
+    if (c.activeState_) {
+        c.activeState_ = false;
+        c.onDisable();
+    }
+    if (c.awoken_) c.onDestroy();
+    scheduler_.forget(c);
+    c.destroyed_ = true;
+}
+
 void World::teardown(Object& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto c = o.components_[i];
-        if (c->destroyed_) continue;
-        if (c->activeState_) {
-            c->activeState_ = false;
-            c->onDisable();
-        }
-        if (c->awoken_) c->onDestroy();
-        scheduler_.forget(*c);
-        c->destroyed_ = true;
+        auto keep = o.components_[i];
+        teardown(*keep);
     }
 }
 
@@ -165,13 +169,7 @@ void World::processDestroys() {
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c || c->destroyed_) continue;
-            if (c->activeState_) {
-                c->activeState_ = false;
-                c->onDisable();
-            }
-            if (c->awoken_) c->onDestroy();
-            scheduler_.forget(*c);
-            c->destroyed_ = true;
+            teardown(*c);
             std::erase(behaviours_, c);
             std::erase(starts_, c);
             auto keep = c->shared_from_this();

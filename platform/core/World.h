@@ -91,7 +91,8 @@ private:
     void registerBehaviour(Component& c) { behaviours_.push_back(&c); }
     void pendingStart(Component& c) { starts_.push_back(&c); }
     void runStarts();
-    void teardown(Object& o);  // deactivation, then destruction of its components
+    void teardown(Object& o);     // deactivation, then destruction of its components
+    void teardown(Component& c);  // the same for one component
     void destroyNow(Object& o);
     void processDestroys();
     void attachScene(std::unique_ptr<Scene> s, LoadMode mode);
