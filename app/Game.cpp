@@ -14,7 +14,9 @@ int runGame(const HostOptions& options, const std::string& screenshot, int frame
 #ifdef HH_HAVE_DESKTOP
     std::string why;
     if (!screenshot.empty() || displayAvailable(&why)) {
-        auto world = makeWorld(options);
+        HostOptions windowed = options;
+        windowed.desktop = true;
+        auto world = makeWorld(windowed);
         if (!world) return 2;
         std::string first = options.scene.empty() ? firstScene(*world) : options.scene;
         if (first.empty() || !world->scenes().loadNow(first)) return 2;

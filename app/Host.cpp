@@ -1,7 +1,9 @@
 #include "app/Host.h"
 
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "platform/store/Store.h"
+#include "platform/ui/ToastLine.h"
 
 #include <iostream>
 
@@ -20,6 +22,16 @@ std::unique_ptr<World> makeWorld(const HostOptions& options) {
     auto world = std::make_unique<World>(WorldConfig{options.assetsRoot, options.seed, 1.0f / 60.0f});
     world->provide<Store>(openSqliteStore(dataDir));
     std::string error;
+    ServicesConfig services;
+    services.dataDir = dataDir;
+    services.offline = options.offline;
+    services.desktop = options.desktop;
+    World* w = world.get();
+    services.toastSink = [w](const std::string& text) { ToastLine::of(*w).show(text); };
+    if (!provideServices(*world, services, error)) {
+        std::cerr << "hushhouse: " << error << "\n";
+        return nullptr;
+    }
     if (!world->scenes().loadBuildList(&error)) {
         std::cerr << "hushhouse: " << error << "\n";
         return nullptr;

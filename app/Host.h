@@ -20,6 +20,7 @@ struct HostOptions {
     bool fresh = false;             // start from an empty store (only with an explicit data directory)
     std::string trace;              // file for the run's trace, empty for none
     std::string scene;              // the scene to start in; empty: the first of the build list
+    bool desktop = false;           // the window host: addresses open in the browser
 };
 
 // A world with the store opened in the data directory and the build list loaded.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
+#include "platform/services/ServiceSteps.h"
 #include "platform/store/Store.h"
 
 #include <algorithm>
@@ -211,6 +212,12 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
         w.time().setTimeScale(s["value"].get<float>());
         return std::nullopt;
     });
+
+    ScenarioRunner::addAction("sandboxAds", sandboxAdsStep);
+    ScenarioRunner::addAction("reachability", reachabilityStep);
+    ScenarioRunner::addAction("remoteConfig", remoteConfigStep);
+    ScenarioRunner::addExpectation("toast", toastExpectation);
+    ScenarioRunner::addExpectation("adImpressions", adImpressionsExpectation);
 
     ScenarioRunner::addExpectation("field", [](World& w, const json& s) -> R {
         Component* c = nullptr;

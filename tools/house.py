@@ -415,6 +415,8 @@ def big_button(name, text, pos, target, method, component):
 def menu_scene():
     """Stands in for the main menu: a title and a play button."""
     return {"objects": [
+        # The advertisement manager lives in the first scene and survives every later load.
+        {"name": "AdsManager", "components": [{"type": "Ads_Manager"}]},
         {"name": "Camera", "transform": {"position": v(0, 1.6, -3)},
          "components": [{"type": "Camera", "clearColor": "#1c1a24"}]},
         {"name": "Play", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealm"}]},
