@@ -1,14 +1,27 @@
-// Placeholder until the physics world lands: colliders join no world yet.
-#include "platform/physics/Collider.h"
+// Colliders join the world's physics when they become enabled and active and leave at
+// once when they stop being so.
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld_local.h"
 
 namespace hh {
 
-struct Collider::Impl {};
+Collider::Collider() : impl_(std::make_unique<Impl>()) {}
 
-Collider::Collider() = default;
-Collider::~Collider() = default;
-Rigidbody* Collider::attachedRigidbody() const { return nullptr; }
-void Collider::onEnable() {}
-void Collider::onDisable() {}
+Collider::~Collider() {
+    if (impl_->world) impl_->world->remove(*this, false);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const Object* o = &object(); o; o = o->parent())
+        if (auto* rb = o->getComponent<Rigidbody>(); rb && rb->enabled()) return rb;
+    return nullptr;
+}
+
+void Collider::onEnable() { PhysicsWorld::of(world()).impl().add(*this); }
+
+void Collider::onDisable() {
+    if (impl_->world) impl_->world->remove(*this);
+}
 
 }  // namespace hh

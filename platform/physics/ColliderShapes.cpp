@@ -1,7 +1,10 @@
 // The shapes of the collider components and their scene registration.
 
 #include "platform/core/Registry.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+
+#include <algorithm>
 
 namespace hh {
 
@@ -16,11 +19,17 @@ MeshData BoxCollider::localShape() const { return MeshData::box(size); }
 MeshData SphereCollider::localShape() const { return MeshData::sphere(radius, 8, 12); }
 MeshData CapsuleCollider::localShape() const { return MeshData::capsule(radius, height, 4, 12); }
 MeshData MeshCollider::localShape() const { return mesh ? *mesh : MeshData{}; }
+MeshData CharacterController::localShape() const {
+    return MeshData::capsule(radius, std::max(height, 2 * radius), 4, 12);
+}
 
 void BoxCollider::appendWorldTriangles(std::vector<Vec3>& out) const { appendTransformed(*this, localShape(), out); }
 void SphereCollider::appendWorldTriangles(std::vector<Vec3>& out) const { appendTransformed(*this, localShape(), out); }
 void CapsuleCollider::appendWorldTriangles(std::vector<Vec3>& out) const { appendTransformed(*this, localShape(), out); }
 void MeshCollider::appendWorldTriangles(std::vector<Vec3>& out) const { appendTransformed(*this, localShape(), out); }
+void CharacterController::appendWorldTriangles(std::vector<Vec3>& out) const {
+    appendTransformed(*this, localShape(), out);
+}
 
 HH_REGISTER_ENUM(NavArea, {"None", NavArea::None}, {"Walkable", NavArea::Walkable}, {"Obstacle", NavArea::Obstacle});
 

@@ -1,0 +1,241 @@
+#pragma once
+// The physics world's side, on Bullet: actors (one collision object each), the state
+// kept per collider and per body, and the conversions. Only platform/physics/ sources
+// include this header.
+//
+// An actor is what Bullet sees: a static collider, a trigger volume, a character
+// capsule (each one collider), or a rigid body (a compound of its colliders). Colliders
+// join and leave at once; where each one sits is settled by sync(), which every step,
+// query and capsule move runs first.
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace hh {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// Broadphase groups decide which actors pair up for contacts: dynamic bodies meet
+// everything, nothing else meets each other, trigger volumes meet nothing (their
+// overlaps are queried). Casts filter on their own and see every group.
+namespace bp {
+inline constexpr int Dynamic = btBroadphaseProxy::DefaultFilter;
+inline constexpr int Static = btBroadphaseProxy::StaticFilter;
+inline constexpr int Kinematic = btBroadphaseProxy::KinematicFilter;
+inline constexpr int Character = btBroadphaseProxy::CharacterFilter;
+inline constexpr int Trigger = btBroadphaseProxy::SensorTrigger;
+}  // namespace bp
+
+// A collider's shape in world space, for the tests Bullet does not answer directly
+// (does a cast start inside it).
+struct WorldShape {
+    enum Kind { None, Box, Sphere, Capsule, Mesh };
+    Kind kind = None;
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 halfExtents{0, 0, 0};  // box
+    float radius = 0;           // sphere, capsule
+    float halfSegment = 0;      // capsule: half the distance between the cap centres, along local Y
+
+    // Distance from p to the surface: positive outside, negative inside (0 for meshes).
+    float distance(const Vec3& p) const;
+    bool convex() const { return kind == Box || kind == Sphere || kind == Capsule; }
+};
+
+// What a collider's Bullet shape was built from; a change rebuilds it.
+struct ShapeKey {
+    WorldShape::Kind kind = WorldShape::None;
+    Vec3 dims{0, 0, 0};  // box size; sphere (radius); capsule (radius, height)
+    Vec3 scale{1, 1, 1};
+    const MeshData* mesh = nullptr;
+    bool hull = false;  // a mesh inside a body is its convex hull
+    bool operator==(const ShapeKey& o) const {
+        return kind == o.kind && dims == o.dims && scale == o.scale && mesh == o.mesh && hull == o.hull;
+    }
+};
+
+enum class ActorKind { Static, Trigger, Body, Character };
+
+struct Actor {
+    std::uint64_t id = 0;
+    ActorKind kind = ActorKind::Static;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    std::vector<Collider*> colliders;           // a body's: the compound's children in order
+    Rigidbody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // the shape of a body without colliders
+    bool compoundDirty = true;
+    Vec3 linearAtStart{0, 0, 0};  // velocities when the step began, for relative speeds
+    Vec3 angularAtStart{0, 0, 0};
+    // Fast bodies are swept as a sphere inside them between steps (see sweepFastBodies).
+    btVector3 sweepCenter{0, 0, 0};  // in the body's frame
+    float sweepRadius = 0;
+    Vec3 sweepFrom{0, 0, 0};  // the sphere's centre when the step began
+
+    btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+    Collider* colliderAt(int child) const;  // null when out of range
+};
+
+struct Collider::Impl {
+    PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
+    WorldShape::Kind type = WorldShape::None;  // which collider class, settled when it joins
+    bool character = false;
+    Actor* actor = nullptr;               // where it sits; null until placed
+    int child = -1;                       // its index in a body's compound
+    std::size_t order = 0;                // join order, for stable query results
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> triangles;
+    ShapeKey key;
+    WorldShape worldShape;
+    btTransform inBody = btTransform::getIdentity();  // pose relative to its body
+    Vec3 placedCenter{0, 0, 0};
+    std::uint64_t stamp = 0;  // transform stamp of the last sync
+    bool warned = false;      // bad shape values are logged once
+};
+
+struct Rigidbody::Impl {
+    PhysicsWorld::Impl* world = nullptr;
+    Actor* actor = nullptr;
+    std::uint64_t stamp = 0;  // transform stamp after the last sync or write-back
+    // The settings Bullet currently has, to notice field changes.
+    bool applied = false;
+    bool kinematic = false;
+    float mass = 0;
+    bool gravity = true;
+    Vec3 linearFactor{1, 1, 1};
+    Vec3 angularFactor{1, 1, 1};
+    float drag = -1;
+    float angularDrag = -1;
+    // Velocity set before the body joined a world.
+    Vec3 pendingLinear{0, 0, 0};
+    Vec3 pendingAngular{0, 0, 0};
+    bool warnedMass = false;
+};
+
+// A pair of sides in contact, as the components of each side will see it.
+struct ContactSide {
+    Ref<Collider> collider;
+    Ref<Object> object;  // the collider's object
+    Ref<Object> body;    // the rigid body's object, when there is one
+};
+
+struct ContactEvent {
+    enum Type { TriggerExit, TriggerEnter, CollisionEnter };
+    Type type = CollisionEnter;
+    std::pair<std::uint64_t, std::uint64_t> pair{0, 0};
+    ContactSide a, b;
+    float relativeSpeed = 0;
+    Vec3 point{0, 0, 0};
+    Vec3 normalOnB{0, 0, 0};  // from b toward a
+};
+
+// What a query may hit.
+struct QueryFilter {
+    int layerMask = kAllLayers;
+    const Actor* ignore = nullptr;  // a capsule's own actor
+    bool dynamicBodies = true;      // false: dynamic bodies are passed (capsule moves)
+    bool triggers = false;
+    bool accepts(const Actor& a) const;
+    bool accepts(const Collider& c) const;
+};
+
+struct SweepHit {
+    float fraction = 1;
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 0, 0};  // facing back along the sweep
+    Actor* actor = nullptr;
+    Collider* collider = nullptr;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<Collider*> colliders;  // in join order
+    std::vector<Rigidbody*> bodies;
+    std::vector<std::unique_ptr<Actor>> actors;
+    std::unordered_map<std::uint64_t, Actor*> byId;
+    std::uint64_t nextId = 1;
+    std::size_t nextOrder = 0;
+    bool ownersDirty = false;  // a body joined or left: every collider looks for its body again
+    bool unplaced = false;     // a collider joined and waits for its place
+    std::uint64_t syncedStamp = 0;
+
+    // Pairs in contact, by the ids of the two actors (trigger first for volumes).
+    std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> touching;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> overlapping;
+    std::vector<ContactEvent> deferred;  // exits found inside a sync, delivered at the next step
+
+    // Membership (PhysicsWorld.cpp).
+    void add(Collider& c);
+    void remove(Collider& c, bool report = true);
+    void add(Rigidbody& rb);
+    void remove(Rigidbody& rb, bool report = true);
+    void dropScene(const Scene& s);
+
+    // Keeping Bullet where the objects are (PhysicsSync.cpp).
+    void sync(bool full);
+    void syncCollider(Collider& c, bool owners, bool full);
+    void place(Collider& c);
+    void unplace(Collider& c, std::vector<ContactEvent>* exits);
+    bool buildShape(Collider& c, bool inBody);
+    void updatePose(Collider& c);
+    void rebuildCompound(Actor& a);
+    void applySettings(Rigidbody& rb);
+    void syncBody(Rigidbody& rb);
+    void writeBack();
+    Actor& newActor(ActorKind kind);
+    void deleteActor(Actor& a, std::vector<ContactEvent>* exits);
+    void wakeAround(const btCollisionObject& o);
+    void addToWorld(Actor& a);
+    void removeFromWorld(Actor& a);
+
+    // Contacts (PhysicsContacts.cpp).
+    void step(float dt);
+    void sweepFastBodies();
+    void findContacts(std::vector<ContactEvent>& events);
+    ContactSide sideOf(const Actor& a, Collider* c) const;
+    void deliver(const std::vector<ContactEvent>& events);
+    bool stillValid(const ContactEvent& e) const;
+    Vec3 velocityAt(const Actor& a, const Vec3& point) const;
+
+    // Queries (PhysicsQueries.cpp).
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f);
+    std::optional<SweepHit> sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const QueryFilter& f,
+                                  float startRadius);
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, const QueryFilter& f);
+    // Every penetration of the object at its current pose: (push out of it, other actor).
+    void penetrations(btCollisionObject& o, const QueryFilter& f,
+                      const std::function<void(const Vec3& push, const Actor& other)>& each);
+
+    static Actor* actorOf(const btCollisionObject* o) {
+        return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr;
+    }
+};
+
+RaycastHit toHit(const Collider& c, const Vec3& point, const Vec3& normal, float distance);
+
+}  // namespace hh
