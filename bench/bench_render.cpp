@@ -1,0 +1,129 @@
+// Frame cost of drawing: a house-sized fixture (eight furnished rooms with lamps, the
+// sun and the four character figures) stepped headless, and the same scene stepped and
+// drawn in a window (under Xvfb, Mesa's software renderer), so that the cost of the
+// drawing is the difference. The window benchmarks need the desktop client linked in
+// (HH_HAVE_DESKTOP) and a display; without one they are skipped.
+
+#include "platform/core/World.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+#ifdef HH_HAVE_DESKTOP
+#include "platform/desktop/DesktopClient.h"
+#endif
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace {
+
+using nlohmann::json;
+
+json part(const std::string& name, const std::string& shape, json pos, json size, const std::string& material) {
+    return {{"name", name},
+            {"transform", {{"position", pos}}},
+            {"components", json::array({{{"type", "MeshRenderer"}, {"shape", shape}, {"size", size}, {"material", material}}})}};
+}
+
+// Two rows of four 5 x 6 m rooms: floors, walls, a ceiling, twelve pieces of furniture
+// and a lamp in each room.
+std::string houseScene() {
+    json objects = json::array();
+    objects.push_back({{"name", "Camera"},
+                       {"transform", {{"position", {2.5, 1.6, 0.6}}, {"rotation", {10, 20, 0}}}},
+                       {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 65}}})}});
+    objects.push_back({{"name", "Sun"},
+                       {"transform", {{"rotation", {50, 30, 0}}}},
+                       {"components", json::array({{{"type", "Light"}, {"kind", "Directional"}, {"intensity", 0.4}}})}});
+    objects.push_back({{"name", "Ambient"}, {"components", json::array({{{"type", "Light"}, {"kind", "Ambient"}, {"intensity", 0.5}}})}});
+    const char* floors[] = {"Floor_Wood", "Floor_Tiles", "Floor_Carpet", "Floor_Wood"};
+    const char* shapes[] = {"Box", "Cylinder", "Box", "Sphere", "Box", "Capsule"};
+    const char* stuff[] = {"Furniture_Wood", "Fabric_Blue", "White_Gloss", "Metal"};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) {
+            double x0 = col * 5.0, z0 = row * 6.0, cx = x0 + 2.5, cz = z0 + 3;
+            std::string room = "Room" + std::to_string(row * 4 + col);
+            json children = json::array();
+            children.push_back(part("Floor", "Box", {cx, -0.05, cz}, {5, 0.1, 6}, floors[(row * 4 + col) % 4]));
+            children.push_back(part("Ceiling", "Box", {cx, 2.65, cz}, {5, 0.1, 6}, "Wall_Plain"));
+            children.push_back(part("WallS", "Box", {cx, 1.3, z0}, {5, 2.6, 0.15}, "Wall_Wallpaper"));
+            children.push_back(part("WallN", "Box", {cx, 1.3, z0 + 6}, {5, 2.6, 0.15}, "Wall_Wallpaper"));
+            children.push_back(part("WallW", "Box", {x0, 1.3, cz - 1.8}, {0.15, 2.6, 2.4}, "Wall_Wallpaper"));
+            children.push_back(part("WallW2", "Box", {x0, 1.3, cz + 1.8}, {0.15, 2.6, 2.4}, "Wall_Wallpaper"));
+            for (int i = 0; i < 12; ++i) {
+                double fx = x0 + 0.6 + (i % 4) * 1.2, fz = z0 + 0.8 + (i / 4) * 2.0;
+                children.push_back(part("Thing" + std::to_string(i), shapes[i % 6], {fx, 0.4, fz}, {0.7, 0.8, 0.6}, stuff[i % 4]));
+            }
+            children.push_back({{"name", "Lamp"},
+                                {"transform", {{"position", {cx, 2.3, cz}}}},
+                                {"components", json::array({{{"type", "Light"}, {"kind", "Point"}, {"range", 7}, {"intensity", 0.9}}})}});
+            objects.push_back({{"name", room}, {"children", children}});
+        }
+    const char* figures[] = {"MotherFigure", "FatherFigure", "BabyFigure", "PlayerFigure"};
+    for (int i = 0; i < 4; ++i)
+        objects.push_back({{"prefab", figures[i]},
+                           {"name", std::string(figures[i])},
+                           {"transform", {{"position", {1.5 + i * 1.0, 0, 4.5}}, {"rotation", {0, 200, 0}}}}});
+    return json{{"objects", objects}}.dump();
+}
+
+std::unique_ptr<hh::World> makeHouse(benchmark::State& state) {
+    auto world = std::make_unique<hh::World>(hh::WorldConfig{hh::defaultAssetsRoot()});
+    std::vector<std::string> errors;
+    if (!world->scenes().loadFromText(houseScene(), "house.json", hh::LoadMode::Single, &errors)) {
+        state.SkipWithError(errors.empty() ? "the house does not load" : errors.front().c_str());
+        return nullptr;
+    }
+    return world;
+}
+
+void BM_HouseFrameHeadless(benchmark::State& state) {
+    auto world = makeHouse(state);
+    if (!world) return;
+    world->step(1.0f / 60.0f);
+    for (auto _ : state) world->step(1.0f / 60.0f);
+    state.counters["renderers"] = static_cast<double>(world->findObjectsOfType<hh::MeshRenderer>().size());
+}
+BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMillisecond);
+
+#ifdef HH_HAVE_DESKTOP
+// Arguments: window width and height, and whether the sun casts shadows.
+void BM_HouseFrameInWindow(benchmark::State& state) {
+    auto world = makeHouse(state);
+    if (!world) return;
+    hh::DesktopOptions o;
+    o.width = static_cast<int>(state.range(0));
+    o.height = static_cast<int>(state.range(1));
+    o.hidden = true;
+    o.vsync = false;
+    o.sound = false;
+    std::string error;
+    auto client = hh::DesktopClient::open(*world, o, error);
+    if (!client) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    if (!state.range(2))
+        if (auto* sun = world->scenes().activeScene()->find("Sun"))
+            if (auto* l = sun->getComponent<hh::Light>()) l->shadows = false;
+    client->frame(1.0f / 60.0f);
+    for (auto _ : state) {
+        client->frame(1.0f / 60.0f);
+        client->finish();  // the whole cost of the drawing lands in this frame
+    }
+    auto s = client->stats();
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.SetLabel(s.renderer);
+}
+BENCHMARK(BM_HouseFrameInWindow)
+    ->Args({1280, 720, 1})
+    ->Args({1280, 720, 0})
+    ->Args({640, 360, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// One open window on a world: events in, one world step, the scene and the interface
+// drawn, the frame shown. The host loop (runDesktop), the desktop tests and the
+// benchmarks drive it frame by frame. Only one client is open at a time.
+
+#include "platform/core/Math.h"
+#include "platform/desktop/DesktopHost.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hh {
+
+class World;
+
+// Pixels of a drawn frame, RGBA8, rows from the top.
+struct FrameImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Color pixel(int x, int y) const;  // black outside
+    bool writePng(const std::filesystem::path& file, std::string* error = nullptr) const;
+};
+
+class DesktopClient {
+public:
+    // Null with the reason in error when no window can be opened.
+    static std::unique_ptr<DesktopClient> open(World& world, const DesktopOptions& options, std::string& error);
+    ~DesktopClient();
+    DesktopClient(const DesktopClient&) = delete;
+    DesktopClient& operator=(const DesktopClient&) = delete;
+
+    // Handles pending window and input events, steps the world by realStep (not while
+    // minimised), draws and shows the frame. False once the window was asked to close.
+    bool frame(float realStep);
+    void draw();                     // draws the world as it stands, without stepping
+    FrameImage capture() const;      // the last drawn frame
+    void finish();                   // waits until the GPU has drawn everything asked of it
+    Vec2 screenSize() const;         // drawable pixels
+    void setTouchControls(bool shown);  // on-screen controls (shown by themselves after a first touch)
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        bool shadows = false;
+        std::string renderer;        // "GL version on renderer (video driver)"
+    };
+    Stats stats() const;
+
+    struct Impl;
+
+private:
+    explicit DesktopClient(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hh

@@ -1,0 +1,490 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace hh {
+
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 w = uModel * vec4(aPosition, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vShadow = uShadowMatrix * w;
+    gl_Position = uViewProjection * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform float uTiling;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowed;
+uniform float uShadowTexel;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform int uPointCount;
+uniform vec3 uPointPosition[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+
+float sunVisibility(float ndl) {
+    if (uShadowed == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = mix(0.004, 0.0008, ndl);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * uShadowTexel, p.z - bias));
+    return sum * 0.25;
+}
+
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv * uTiling);
+    vec3 albedo = toLinear(base.rgb);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float shininess = mix(8.0, 96.0, uSmoothness);
+    float specStrength = uSmoothness * 0.6;
+
+    vec3 diffuse = mix(toLinear(uGroundColor), toLinear(uSkyColor), n.y * 0.5 + 0.5);
+    vec3 specular = vec3(0.0);
+
+    float ndl = max(dot(n, uSunDirection), 0.0);
+    if (ndl > 0.0) {
+        vec3 sun = uSunColor * ndl * sunVisibility(ndl);
+        diffuse += sun;
+        vec3 h = normalize(uSunDirection + v);
+        specular += sun * specStrength * pow(max(dot(n, h), 0.0), shininess);
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uPointCount) break;
+        vec3 toLight = uPointPosition[i] - vWorld;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 0.0001);
+        float k = clamp(1.0 - (d * d) / (uPointRange[i] * uPointRange[i]), 0.0, 1.0);
+        float reach = k * k;
+        float pndl = max(dot(n, l), 0.0);
+        vec3 c = uPointColor[i] * pndl * reach;
+        diffuse += c;
+        vec3 h = normalize(l + v);
+        specular += c * specStrength * pow(max(dot(n, h), 0.0), shininess);
+    }
+    vec3 color = albedo * diffuse + specular + toLinear(uEmission);
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// The six planes of a view-projection (normals inward, unnormalised is fine for spheres
+// once each is scaled by its own length).
+struct Frustum {
+    std::array<Vec4, 6> planes;
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(const Vec3& c, float r) const {
+        for (auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+Vec3 linearish(const Color& c, float intensity) {
+    // Light colours are written like material colours; the shader works in linear light.
+    return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * intensity;
+}
+
+struct PointLight {
+    Vec3 position;
+    Vec3 color;
+    float range;
+};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(gl::Dialect dialect) {
+    lit_ = gl::compileProgram(dialect, kLitVertex, kLitFragment, "lit");
+    depth_ = gl::compileProgram(dialect, kDepthVertex, kDepthFragment, "shadow");
+    if (!ready()) return;
+    auto u = [&](const char* n) { return glGetUniformLocation(lit_, n); };
+    lu_ = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
+          u("uSmoothness"), u("uTiling"), u("uTexture"), u("uShadowMap"), u("uShadowed"), u("uShadowTexel"),
+          u("uCameraPosition"), u("uSunDirection"), u("uSunColor"), u("uSkyColor"), u("uGroundColor"),
+          u("uPointCount"), u("uPointPosition"), u("uPointColor"), u("uPointRange")};
+    du_ = {glGetUniformLocation(depth_, "uModel"), glGetUniformLocation(depth_, "uViewProjection")};
+    const unsigned char white[4] = {255, 255, 255, 255};
+    whiteTex_ = gl::uploadTexture(1, 1, white, true, false);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (lit_) glDeleteProgram(lit_);
+    if (depth_) glDeleteProgram(depth_);
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshData>& m) {
+    if (!m || m->indices.empty()) return nullptr;
+    auto it = meshes_.find(m.get());
+    if (it != meshes_.end() && it->second.source.lock() == m) return &it->second;
+    GpuMesh g;
+    if (it != meshes_.end()) g = it->second;  // same address, new mesh: reuse the buffers
+    g.source = m;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    std::vector<float> vertices;
+    vertices.reserve(m->vertices.size() * 8);
+    bool uvs = m->uvs.size() == m->vertices.size();
+    bool normals = m->normals.size() == m->vertices.size();
+    for (std::size_t i = 0; i < m->vertices.size(); ++i) {
+        const Vec3& p = m->vertices[i];
+        Vec3 n = normals ? m->normals[i] : vec::up;
+        Vec2 t = uvs ? m->uvs[i] : Vec2(0);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    // Indices out of range would read past the buffer: such triangles are dropped.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(m->indices.size());
+    for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3)
+        if (m->indices[t] < m->vertices.size() && m->indices[t + 1] < m->vertices.size() &&
+            m->indices[t + 2] < m->vertices.size())
+            indices.insert(indices.end(), {m->indices[t], m->indices[t + 1], m->indices[t + 2]});
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(indices.size());
+    meshes_[m.get()] = g;
+    return &meshes_[m.get()];
+}
+
+GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+        return whiteTex_;
+    auto it = textures_.find(t.get());
+    if (it != textures_.end() && it->second.source.lock() == t) return it->second.id;
+    if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
+    GLuint id = gl::uploadTexture(t->width, t->height, t->rgba.data(), true, true);
+    textures_[t.get()] = {t, id};
+    return id;
+}
+
+void SceneRenderer::collectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SceneRenderer::ensureShadowMap() {
+    if (shadowFbo_) return true;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+        logWarn("render", "no shadow map on this driver; the sun draws without shadows");
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+    }
+    return ok;
+}
+
+void SceneRenderer::draw(World& world, int width, int height) {
+    const LitUniforms& lu = lu_;
+    stats_ = {};
+    if (++frame_ % 120 == 0) collectGarbage();
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    RenderWorld& rw = RenderWorld::of(world);
+    Camera* cam = rw.activeCamera();
+    if (!cam || !ready() || width <= 0 || height <= 0) {
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 viewProjection = cam->projectionMatrix(aspect) * cam->viewMatrix();
+    const Frustum frustum(viewProjection);
+    const Vec3 camPos = cam->transform().position();
+
+    // The renderers this camera sees, with their geometry.
+    struct Item {
+        MeshRenderer* r;
+        const GpuMesh* mesh;
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        bool visible;
+    };
+    std::vector<Item> items;
+    items.reserve(rw.renderers().size());
+    for (auto* r : rw.renderers()) {
+        if (!cam->draws(r->object().layer())) continue;
+        auto geo = r->geometry();
+        const GpuMesh* gm = meshFor(geo);
+        if (!gm || gm->count == 0) continue;
+        Vec3 c = r->worldCentre();
+        float rad = r->worldRadius();
+        items.push_back({r, gm, r->transform().localToWorld(), c, rad, frustum.sees(c, rad)});
+    }
+
+    // The sun and its shadow map, fitted around the part of the view near the camera.
+    Light* sun = rw.sun();
+    Vec3 sunDir{0, 1, 0}, sunColor{0, 0, 0};
+    Mat4 shadowMatrix(1);
+    bool shadowed = false;
+    if (sun) {
+        Vec3 travel = sun->transform().forward();
+        sunDir = -glm::normalize(travel);
+        sunColor = linearish(sun->color, sun->intensity);
+        if (sun->shadows && ensureShadowMap()) {
+            float reach = std::min(cam->farClip, 24.0f);
+            Vec3 centre = camPos + cam->transform().forward() * (reach * 0.5f);
+            Vec3 up = std::abs(travel.y) > 0.99f ? vec::forward : vec::up;
+            Mat4 lightView = glm::lookAtLH(Vec3(0), travel, up);
+            Vec3 lc = Vec3(lightView * Vec4(centre, 1));
+            // Whole texels, so that the shadows do not crawl as the camera moves.
+            float texel = 2 * reach / static_cast<float>(kShadowSize);
+            lc.x = std::floor(lc.x / texel) * texel;
+            lc.y = std::floor(lc.y / texel) * texel;
+            Mat4 proj = glm::orthoLH_NO(lc.x - reach, lc.x + reach, lc.y - reach, lc.y + reach, lc.z - 60, lc.z + 60);
+            shadowMatrix = proj * lightView;
+            Frustum lightFrustum(shadowMatrix);
+
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            glUseProgram(depth_);
+            glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, &shadowMatrix[0][0]);
+            for (auto& it : items) {
+                if (!it.r->castShadows || it.r->look().transparent() || !lightFrustum.sees(it.centre, it.radius)) continue;
+                glUniformMatrix4fv(du_.model, 1, GL_FALSE, &it.model[0][0]);
+                glBindVertexArray(it.mesh->vao);
+                glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            shadowed = true;
+            stats_.shadows = true;
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    const Color& cc = cam->clearColor;
+    glClearColor(cc.r, cc.g, cc.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    glUseProgram(lit_);
+    glUniformMatrix4fv(lu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+    glUniform1i(lu.shadowed, shadowed ? 1 : 0);
+    glUniform1f(lu.shadowTexel, 1.0f / kShadowSize);
+    glUniform3fv(lu.cameraPosition, 1, &camPos.x);
+    glUniform3fv(lu.sunDirection, 1, &sunDir.x);
+    glUniform3fv(lu.sunColor, 1, &sunColor.x);
+    auto amb = rw.ambient();
+    glUniform3f(lu.skyColor, amb.sky.r, amb.sky.g, amb.sky.b);
+    glUniform3f(lu.groundColor, amb.ground.r, amb.ground.g, amb.ground.b);
+    glUniform1i(lu.texture, 0);
+    glUniform1i(lu.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);  // the shadow sampler always sees a depth texture when one exists
+    glActiveTexture(GL_TEXTURE0);
+
+    std::vector<PointLight> points;
+    for (auto* l : rw.lights())
+        if (l->kind == LightKind::Point && l->range > 0 && l->intensity > 0)
+            points.push_back({l->transform().position(), linearish(l->color, l->intensity), l->range});
+
+    auto drawItem = [&](const Item& it) {
+        const Material& m = it.r->look();
+        // Up to kMaxPointLights of the nearest lights whose reach touches the object.
+        std::array<std::pair<float, int>, kMaxPointLights> chosen{};
+        int count = 0;
+        for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+            float d = glm::distance(points[static_cast<std::size_t>(i)].position, it.centre);
+            if (d > points[static_cast<std::size_t>(i)].range + it.radius) continue;
+            if (count < kMaxPointLights) {
+                chosen[static_cast<std::size_t>(count++)] = {d, i};
+            } else {
+                auto far = std::max_element(chosen.begin(), chosen.end());
+                if (d < far->first) *far = {d, i};
+            }
+        }
+        std::array<Vec3, kMaxPointLights> pos{}, col{};
+        std::array<float, kMaxPointLights> range{};
+        for (int k = 0; k < count; ++k) {
+            auto& p = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
+            pos[static_cast<std::size_t>(k)] = p.position;
+            col[static_cast<std::size_t>(k)] = p.color;
+            range[static_cast<std::size_t>(k)] = p.range;
+        }
+        glUniform1i(lu.pointCount, count);
+        if (count) {
+            glUniform3fv(lu.pointPosition, count, &pos[0].x);
+            glUniform3fv(lu.pointColor, count, &col[0].x);
+            glUniform1fv(lu.pointRange, count, range.data());
+        }
+        Mat4 normal4 = glm::transpose(glm::inverse(it.model));
+        glm::mat3 normal(normal4);
+        glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+        bool textured = m.image != nullptr;
+        glUniform4f(lu.color, textured ? 1 : m.color.r, textured ? 1 : m.color.g, textured ? 1 : m.color.b, m.color.a);
+        glUniform3f(lu.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(lu.smoothness, clamp01(m.smoothness));
+        glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
+        glBindTexture(GL_TEXTURE_2D, textureFor(m.image));
+        // Mirrored objects wind the other way round on screen.
+        glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += it.mesh->count / 3;
+    };
+
+    // Opaque objects near to far, so that the depth test spares the shading of what is
+    // hidden behind them; transparent ones afterwards, far to near.
+    std::vector<std::pair<float, const Item*>> opaque;
+    std::vector<const Item*> transparent;
+    for (auto& it : items) {
+        if (!it.visible) continue;
+        if (it.r->look().transparent())
+            transparent.push_back(&it);
+        else
+            opaque.emplace_back(glm::distance(it.centre, camPos) - it.radius, &it);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, it] : opaque) drawItem(*it);
+    if (!transparent.empty()) {
+        std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+            return glm::distance(a->centre, camPos) > glm::distance(b->centre, camPos);
+        });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto* it : transparent) drawItem(*it);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace hh
