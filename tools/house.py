@@ -274,8 +274,8 @@ def ui():
             {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
             "children": [text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
 
-    def panel(name, children, color="#000000c0", active=False):
-        o = {"name": name, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": color}],
+    def panel(name, children, color="#000000c0", active=False, extra=()):
+        o = {"name": name, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": color}] + list(extra),
              "children": children}
         if not active:
             o["active"] = False
@@ -283,7 +283,12 @@ def ui():
 
     centre = (0.5, 0.5)
     gm = "GameManager"
-    controls = {"name": "Controls", "components": [rect((0, 0), (1, 1))], "children": [
+    # Esc on the desktop presses "Pause": the controls pause, the pause panel resumes.
+    def on_key(button, method):
+        return {"type": "InputEvent", "button": button,
+                "onPressed": [{"target": gm, "component": "GameManger", "method": method}]}
+
+    controls = {"name": "Controls", "components": [rect((0, 0), (1, 1)), on_key("Pause", "OnPause")], "children": [
         button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause"),
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
@@ -296,7 +301,7 @@ def ui():
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
         text("AdLoadingText", "Advertisement in 2 seconds", (0.5, 1), (900, 60), (0, -60), font=34,
              active=False),
-        panel("PausePanel", [
+        panel("PausePanel", extra=[on_key("Pause", "OnResume")], children=[
             text("Title", "Paused", centre, (800, 120), (0, 220), font=80),
             button("Resume", "Resume", centre, (420, 100), (0, 60), gm, "OnResume"),
             button("Restart", "Restart", centre, (420, 100), (0, -60), gm, "OnRestart"),

@@ -1,0 +1,15 @@
+#include "platform/input/InputEvent.h"
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace hh {
+
+void InputEvent::update() {
+    if (!button.empty() && Input::of(world()).getButtonDown(button)) onPressed.invoke();
+}
+
+HH_REGISTER_COMPONENT(InputEvent) { c.field("button", &InputEvent::button).field("onPressed", &InputEvent::onPressed); }
+
+}  // namespace hh
