@@ -40,8 +40,15 @@ def v(x, y, z):
     return [round(x, 3), round(y, 3), round(z, 3)]
 
 
+# Looks with a material asset (textured surfaces); the others are plain colours.
+MATERIALS = {"wall": "Wall_Wallpaper", "floor_wood": "Floor_Wood", "floor_tile": "Floor_Tiles",
+             "floor_carpet": "Floor_Carpet", "wood": "Furniture_Wood", "fabric": "Fabric_Blue", "metal": "Metal",
+             "white": "White_Gloss"}
+
+
 def box(name, pos, size, color, nav="Obstacle", tag=None, layer=None, collide=True, extra=None):
-    comps = [{"type": "MeshRenderer", "shape": "Box", "size": v(*size), "color": COLORS.get(color, color)}]
+    look = {"material": MATERIALS[color]} if color in MATERIALS else {"color": COLORS.get(color, color)}
+    comps = [dict({"type": "MeshRenderer", "shape": "Box", "size": v(*size)}, **look)]
     if collide:
         comps.append({"type": "BoxCollider", "size": v(*size), "navArea": nav})
     o = {"name": name, "transform": {"position": v(*pos)}, "components": comps + (extra or [])}
@@ -117,7 +124,7 @@ def house():
                   "Bedroom2": "floor_carpet"}.get(name, "floor_wood")
         floors.append(box(f"{name}Floor", ((x0 + x1) / 2, -0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0),
                           colour, nav="Walkable", tag="Ground"))
-    ceiling = box("Ceiling", (10, WALL_H + 0.05, 7), (20, 0.1, 14), "white", nav="None")
+    ceiling = box("Ceiling", (10, WALL_H + 0.05, 7), (20, 0.1, 14), "#f2efe8", nav="None")
 
     furniture = [
         # Kitchen: counter along the west wall and a table.
