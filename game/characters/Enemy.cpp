@@ -20,7 +20,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace hh::game {
 
@@ -34,17 +36,26 @@ float lengthSquared(const Vec3& v) { return glm::dot(v, v); }
 void Enemy::awake() {
     AS = getComponent<AudioSource>();
     agent = getComponent<NavMeshAgent>();
-    if (agent) agent->speed = walkSpeed;
+    if (agent)
+        agent->speed = walkSpeed;
+    else
+        logError("game", "{}: Mother has no NavMeshAgent; she will stand still", object().path());
     animator = getComponent<Animator>();
     wpID = -1;
     lastSawPoint = {0, 0, 0};
     isReached = false;
 }
 
-void Enemy::onDisable() { pauseStarted_ = false; }  // her sequences stopped with her object
+// Her sequences stop with her object; PatrolWayPoints tells a stopped patrol pause by
+// its handle, so nothing needs resetting here.
+void Enemy::onDisable() {}
 
 void Enemy::update() {
-    if (!player) return;  // the scene must give her the player
+    if (!player) {  // the scene must give her the player
+        if (!warnedPlayer_) logError("game", "{}: Mother has no player", object().path());
+        warnedPlayer_ = true;
+        return;
+    }
     SearchPlayer();
     CatchingPlayer();
     CheckLastPoint();
@@ -74,14 +85,20 @@ bool Enemy::PlayerRaycast() {
 }
 
 bool Enemy::PlayerFOV() {
-    if (!head) return false;
-    Vec3 a = player->transform().position() - head->transform().position();
-    Vec3 f = head->transform().forward();
-    double norms = std::sqrt(static_cast<double>(glm::dot(a, a)) * static_cast<double>(glm::dot(f, f)));
-    double angle = 0;
+    if (!head) {
+        if (!warnedHead_) logError("game", "{}: Mother has no head", object().path());
+        warnedHead_ = true;
+        return false;
+    }
+    const Vec3 a = player->transform().position() - head->transform().position();
+    const Vec3 f = head->transform().forward();
+    const double norms = std::sqrt(static_cast<double>(glm::dot(a, a)) * static_cast<double>(glm::dot(f, f)));
+    float angle = 0;
     if (norms >= 1e-15) {
-        double c = std::clamp(static_cast<double>(glm::dot(a, f)) / norms, -1.0, 1.0);
-        angle = std::acos(c) * 180.0 / 3.14159265358979323846;
+        const double c = std::clamp(static_cast<double>(glm::dot(a, f)) / norms, -1.0, 1.0);
+        // Rounded to the bounds' precision, so that a player at exactly a bound (straight
+        // ahead, abeam, straight behind) compares equal to it: both bounds are inclusive.
+        angle = static_cast<float>(std::acos(c) * (180.0 / std::numbers::pi));
     }
     return enemyFOV.x <= angle && angle <= enemyFOV.y;
 }
@@ -172,20 +189,27 @@ void Enemy::PatrolWayPoints() {
     }
     const int count = static_cast<int>(wayPoints.size());
     if (!seePlayer && !searchPlayer && wpID == -1) {
-        int a = world().random().range(1, count);  // index 0 is never a goal
-        if (!wayPoints[static_cast<size_t>(a)]) return;
+        const int a = world().random().range(1, count);  // index 0 is never a goal
+        if (!wayPoints[static_cast<size_t>(a)]) {
+            if (!warnedWaypoints_) logError("game", "{}: Mother's waypoint {} is missing", object().path(), a);
+            warnedWaypoints_ = true;
+            return;
+        }
         EnemySetDestination(wayPoints[static_cast<size_t>(a)]->transform().position());
         wpID = a;
         isReached = false;
         pauseStarted_ = false;
     }
     if (wpID < 0 || wpID >= count || !wayPoints[static_cast<size_t>(wpID)]) return;
+    // One pause per arrival: a pause that ends clears wpID, so a new goal is chosen
+    // first. Only a pause stopped with her object (never ended) lets her pause again.
+    if (pauseStarted_ && isRunning(patrolPause_)) return;
     const Vec3 me = transform().position();
     const float arrival = agent ? agent->stoppingDistance : 0.0f;
-    if (!pauseStarted_ && distance(me, wayPoints[static_cast<size_t>(wpID)]->transform().position()) <= arrival) {
+    if (distance(me, wayPoints[static_cast<size_t>(wpID)]->transform().position()) <= arrival) {
         EnemySetDestination(me);
-        pauseStarted_ = true;  // one pause per arrival
-        startSequence("WaitPatrolTime", WaitPatrolTime(0));
+        pauseStarted_ = true;
+        patrolPause_ = startSequence("WaitPatrolTime", WaitPatrolTime(0));
     }
 }
 
@@ -196,7 +220,11 @@ Sequence Enemy::WaitPatrolTime(int state) {
 }
 
 void Enemy::FootStepPlay() {
-    if (!AS || footSteps.size() < 2) return;
+    if (!AS || footSteps.size() < 2) {
+        if (!warnedFootSteps_) logWarn("game", "{}: Mother needs an AudioSource and at least two footSteps", object().path());
+        warnedFootSteps_ = true;
+        return;
+    }
     int i = world().random().range(1, static_cast<int>(footSteps.size()));  // the first clip is never played
     AS->playOneShot(footSteps[static_cast<size_t>(i)]);
 }

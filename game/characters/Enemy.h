@@ -98,8 +98,13 @@ public:
     Sequence EnemyDialogSequence();
 
 private:
-    bool pauseStarted_ = false;  // a pause already ran for the current patrol goal
+    bool pauseStarted_ = false;    // a pause was started for the current patrol goal
+    SequenceHandle patrolPause_;   // that pause
+    // Bad scene data is logged once, not every frame.
+    bool warnedPlayer_ = false;
+    bool warnedHead_ = false;
     bool warnedWaypoints_ = false;
+    bool warnedFootSteps_ = false;
 };
 
 }  // namespace hh::game

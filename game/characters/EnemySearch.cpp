@@ -43,7 +43,11 @@ void Enemy::CheckHidePlace() {
         return;
     }
     Object* stand = playerHidePlace->enemyPosition.get();
-    if (!stand) return;
+    if (!stand) {  // nowhere to stand: she cannot check this place
+        logWarn("game", "{}: hiding place {} has no enemyPosition", object().path(), playerHidePlace->object().path());
+        playerHidePlace.reset();
+        return;
+    }
     EnemySetDestination(stand->transform().position());
     const float arrival = agent ? agent->stoppingDistance : 0.0f;
     if (distance(transform().position(), stand->transform().position()) <= arrival) {
@@ -59,7 +63,8 @@ Sequence Enemy::WaitOnHidePlace() {
     if (player && player->hidePlace && player->hidePlace == playerHidePlace) {
         catchPlayerState = 3;  // found; what follows is left to the scene (she stays)
     } else {
-        if (agent) agent->setEnabled(true);
+        // A catch that began during the wait keeps her agent off.
+        if (agent && catchPlayerState == 0) agent->setEnabled(true);
         playerHidePlace.reset();
     }
 }

@@ -1,0 +1,126 @@
+// The hiding place Mother saw the player enter: her walk to its stand, her wait there
+// and what the player's leaving does to it.
+
+#include "tests/game/characters/MotherHouse.h"
+
+namespace hh::game::test {
+namespace {
+
+using nlohmann::json;
+
+enum class Leaves { Never, BeforeSheArrives, DuringHerWait };
+
+struct HideCase {
+    const char* name;
+    bool seenEntering;
+    Leaves leaves;
+};
+
+class MotherHiding : public MotherHouse {
+protected:
+    void SetUp() override {
+        MotherHouse::SetUp();
+        // A far patrol goal, so that no patrol pause of hers is pending; she starts at
+        // home facing the bed's side of the house.
+        load([](json& doc) { enemyFields(doc)["wayPoints"] = {"Waypoints/WP0", "Waypoints/WP3"}; });
+        mother->transform().setPositionAndRotation(Vec3(0, 0.9f, 0), kIdentity);
+        holdPlayer(kCorner);
+    }
+    // The player's body goes to `at`; the frame is a whole physics step, so the hiding
+    // place hears of it before her frame step.
+    void movePlayer(const Vec3& at) {
+        player->transform().setPosition(at);
+        world.step(1.0f / 60.0f);
+    }
+    Vec3 stand() { return find("Bed/Stand").transform().position(); }
+
+    static constexpr Vec3 kCorner{-18, 0.9f, -18};  // far out of her sight
+    static constexpr Vec3 kInView{1.5f, 0.9f, 5};  // clear of the bed
+    static constexpr Vec3 kInBed{4, 0.9f, 6};
+};
+
+class MotherHidePlace : public MotherHiding, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(MotherHidePlace, WaitsOnlyAtAPlaceSheSawThePlayerEnter) {
+    const HideCase& c = GetParam();
+    if (c.seenEntering) {
+        holdPlayer(kInView);
+        world.step(kStep);
+        ASSERT_TRUE(mother->seePlayer);
+    }
+    movePlayer(kInBed);
+    ASSERT_EQ(player->hidePlace.get(), bed);
+    EXPECT_FALSE(mother->seePlayer);
+    EXPECT_EQ(mother->playerHidePlace.get() == bed, c.seenEntering);
+
+    if (!c.seenEntering) {
+        EXPECT_EQ(stepUntil([&] { return mother->playerHidePlace || mother->searchState == 2; }, 8), -1);
+        return;
+    }
+    if (c.leaves == Leaves::BeforeSheArrives) {
+        world.runFor(0.5f, kStep);
+        movePlayer(kCorner);
+        EXPECT_FALSE(mother->playerHidePlace);  // forgotten on the frame he left
+        EXPECT_EQ(stepUntil([&] { return mother->searchState == 2; }, 6), -1);
+        EXPECT_EQ(mother->catchPlayerState, 0);
+        return;
+    }
+
+    ASSERT_GT(stepUntil([&] { return mother->searchState == 2; }, 6), 0);
+    EXPECT_LE(distance(motherAt(), stand()), agent->stoppingDistance);
+    EXPECT_FALSE(agent->enabled());
+    EXPECT_NEAR(glm::dot(mother->transform().forward(), find("Bed/Stand").transform().forward()), 1, 1e-5f);
+    const Vec3 noticed = mother->lastSawPoint;  // where the hidden player was at the end of lostTime
+    EXPECT_LT(flat(noticed, kInBed), 0.1f);
+
+    if (c.leaves == Leaves::Never) {
+        EXPECT_NEAR(stepUntil([&] { return mother->catchPlayerState == 3; }, 3), 2.0f, kStep + 1e-4f);
+        world.runFor(2, kStep);
+        EXPECT_EQ(mother->catchPlayerState, 3);  // found; she stays with her agent off
+        EXPECT_FALSE(agent->enabled());
+        EXPECT_LE(distance(motherAt(), stand()), agent->stoppingDistance);
+        return;
+    }
+
+    world.runFor(1, kStep);
+    movePlayer(kCorner);
+    ASSERT_FALSE(player->hidePlace);
+    EXPECT_GT(stepUntil([&] { return agent->enabled(); }, 2), 0);  // released at the end of her wait
+    EXPECT_FALSE(mother->playerHidePlace);
+    EXPECT_EQ(mother->catchPlayerState, 0);
+    // With searchState still 2 she does not go and search the noticed point.
+    world.runFor(2, kStep);
+    EXPECT_EQ(mother->searchState, 2);
+    EXPECT_EQ(mother->lastSawPoint, noticed);
+    EXPECT_LE(distance(motherAt(), stand()), agent->stoppingDistance + 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mother, MotherHidePlace,
+                         ::testing::Values(HideCase{"SeenAndStays", true, Leaves::Never},
+                                           HideCase{"SeenAndLeavesBeforeSheArrives", true, Leaves::BeforeSheArrives},
+                                           HideCase{"SeenAndLeavesDuringHerWait", true, Leaves::DuringHerWait},
+                                           HideCase{"OutOfHerSight", false, Leaves::Never}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The player leaves the place during her wait and she catches him there: the end of the
+// wait must not give the catch her agent back.
+TEST_F(MotherHiding, ACatchDuringHerWaitKeepsHerAgentOff) {
+    holdPlayer(kInView);
+    world.step(kStep);
+    movePlayer(kInBed);
+    ASSERT_GT(stepUntil([&] { return mother->searchState == 2; }, 6), 0);
+    world.runFor(0.5f, kStep);
+
+    movePlayer(stand() + Vec3(0, 0, 0.6f));  // in front of her, out of the bed
+    ASSERT_FALSE(player->hidePlace);
+    player->canBeCatchen = true;
+    world.step(kStep);
+    ASSERT_EQ(mother->catchPlayerState, 1);
+
+    world.runFor(2, kStep);  // past the end of her wait
+    EXPECT_EQ(mother->catchPlayerState, 2);
+    EXPECT_FALSE(agent->enabled());
+}
+
+}  // namespace
+}  // namespace hh::game::test
