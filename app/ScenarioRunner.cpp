@@ -256,6 +256,8 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
         else found = store.getFloat(key, s.value("default", 0.0f));
         return compare("store '" + key + "'", found, s);
     });
+    // Answered by the runner itself from its capture of the engine log (see check()).
+    ScenarioRunner::addExpectation("log", [](World&, const json&) -> R { return std::nullopt; });
     ScenarioRunner::addExpectation("timeScale", [](World& w, const json& s) -> R {
         return compare("time scale", w.time().timeScale(), s);
     });
@@ -368,6 +370,20 @@ std::optional<std::string> ScenarioRunner::perform(const json& step) {
 }
 
 std::optional<std::string> ScenarioRunner::check(const json& e) {
+    if (e["expect"] == "log") {
+        // A line logged since the run began: "contains" a text, or "count" lines equal to "equals".
+        if (e.contains("contains") && e["contains"].is_string()) {
+            if (log_.contains(e["contains"].get<std::string>())) return std::nullopt;
+            return "no log line contains \"" + e["contains"].get<std::string>() + "\"";
+        }
+        if (e.contains("equals") && e["equals"].is_string()) {
+            int n = log_.count(e["equals"].get<std::string>());
+            int want = e.value("count", 1);
+            if (e.contains("count") ? n == want : n > 0) return std::nullopt;
+            return "log line \"" + e["equals"].get<std::string>() + "\" appears " + std::to_string(n) + " time(s)";
+        }
+        return "\"log\" needs \"contains\" or \"equals\"";
+    }
     return expectations()[e["expect"].get<std::string>()](world_, e);
 }
 
