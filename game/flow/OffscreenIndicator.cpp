@@ -1,12 +1,14 @@
 #include "game/flow/OffscreenIndicator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace hh::game {
 
@@ -43,6 +45,29 @@ void OffscreenIndicator::lateUpdate() {
     const Vec2 screen = UiSystem::of(world()).screenSize();
     const float ratio = screen.y > 0 ? screen.x / screen.y : 1.0f;
     placement_ = place(*camera, transform().position() + offset, ratio, edgeMargin);
+}
+
+// A diamond over the object, or an arrow at the edge turned toward it, with the distance.
+void OffscreenIndicator::onGui() {
+    if (placement_.shape == MarkerShape::None) return;
+    const float w = static_cast<float>(Gui::screenWidth()), h = static_cast<float>(Gui::screenHeight());
+    if (w <= 0 || h <= 0) return;
+    std::string glyph = "\u25C6";  // diamond
+    if (placement_.shape == MarkerShape::Arrow) {
+        static const char* arrows[] = {"\u25BA", "\u25B2", "\u25C4", "\u25BC"};  // right, up, left, down
+        float a = std::fmod(placement_.angle + 45.0f + 360.0f, 360.0f);
+        glyph = arrows[static_cast<int>(a / 90.0f) % 4];
+    }
+    const float size = 80;
+    const Vec2 centre{placement_.viewport.x * w, (1.0f - placement_.viewport.y) * h};
+    GuiStyle style;
+    style.alignment = TextAnchor::MiddleCenter;
+    style.fontSize = 40;
+    style.textColor = color;
+    Gui::label({centre.x - size / 2, centre.y - size / 2, size, size}, glyph, style);
+    style.fontSize = 18;
+    Gui::label({centre.x - size / 2, centre.y + size / 2 - 16, size, 24},
+               std::to_string(static_cast<int>(placement_.distance + 0.5f)) + " m", style);
 }
 
 HH_REGISTER_COMPONENT(OffscreenIndicator) {

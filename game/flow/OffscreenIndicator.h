@@ -1,8 +1,9 @@
 #pragma once
 // The marker that points at its own object while enabled: a box over the object when
-// it is on screen, an arrow at the screen edge toward it when it is not. It is a model
-// for the renderer: every late frame step it works out where the marker goes from the
-// active camera; without a camera it is visible but has no place on screen.
+// it is on screen, an arrow at the screen edge toward it when it is not. Every late
+// frame step it works out where the marker goes from the active camera (without a
+// camera it is visible but has no place on screen), and it draws itself in the
+// immediate-mode label pass.
 
 #include "platform/core/Component.h"
 
@@ -31,6 +32,7 @@ public:
     const MarkerPlacement& placement() const { return placement_; }  // as of the last late frame step
 
     void lateUpdate() override;
+    void onGui() override;
     void onDisable() override { placement_ = {}; }
 
     // Where a marker for a world point goes in this camera's view (ratio: width / height).

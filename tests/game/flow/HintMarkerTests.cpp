@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/flow/OffscreenIndicator.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Gui.h"
 
 namespace hh::game {
 namespace {
@@ -82,6 +85,27 @@ TEST_F(Marker, WithoutACameraItIsVisibleButHasNoPlace) {
     world.step(kStep);
     EXPECT_TRUE(marker->visible());
     EXPECT_EQ(marker->placement().shape, MarkerShape::None);
+}
+
+TEST_F(Marker, DrawsItselfInTheLabelPassWhileEnabled) {
+    auto glyphs = [&] {
+        std::vector<std::string> out;
+        for (auto& l : Gui::of(world).labels()) out.push_back(l.text);
+        return out;
+    };
+    world.step(kStep);
+    ASSERT_EQ(glyphs().size(), 2u);
+    EXPECT_EQ(glyphs()[0], "\u25C6");  // on screen: the diamond over the cup
+    EXPECT_EQ(glyphs()[1], "10 m");
+    cup->transform().setPosition({0, 0, -10});
+    world.step(kStep);
+    world.step(kStep);
+    ASSERT_FALSE(glyphs().empty());
+    const std::vector<std::string> arrows = {"\u25BA", "\u25B2", "\u25C4", "\u25BC"};
+    EXPECT_NE(std::find(arrows.begin(), arrows.end(), glyphs()[0]), arrows.end());  // behind: an edge arrow
+    marker->setEnabled(false);
+    world.step(kStep);
+    EXPECT_TRUE(glyphs().empty());
 }
 
 }  // namespace
