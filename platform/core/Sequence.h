@@ -14,6 +14,10 @@
 // resumes at the earliest in the next frame, after the frame steps. Sequences stop
 // when their owner's object is deactivated or the owner destroyed (not when the
 // component is merely disabled); a stopped sequence never resumes.
+//
+// g++ 12 destroys the temporaries of a co_await expression twice. Keep them trivially
+// destructible: a predicate for until() captures pointers (this, a raw pointer), never
+// a shared_ptr, a string or a Ref by value.
 
 #include <coroutine>
 #include <cstdint>
