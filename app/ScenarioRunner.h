@@ -65,6 +65,7 @@ private:
 // Lookups shared with the step handlers: any object by path (active or not) and a
 // component of an object by its registered class name.
 Object* findObject(World& world, const std::string& path);
+std::string jsonText(const nlohmann::json& v);  // a string as it is, anything else as JSON
 Component* findComponent(Object& o, const std::string& className);
 
 }  // namespace hh::app
