@@ -102,6 +102,12 @@ int LogCapture::count(std::string_view exact) const {
         std::count_if(impl_->entries.begin(), impl_->entries.end(), [&](auto& e) { return e.message == exact; }));
 }
 
+int LogCapture::count(LogLevel level, std::string_view channel) const {
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<int>(std::count_if(impl_->entries.begin(), impl_->entries.end(),
+                                          [&](auto& e) { return e.level == level && e.channel == channel; }));
+}
+
 void LogCapture::clear() {
     std::lock_guard lock(impl_->mutex);
     impl_->entries.clear();

@@ -52,6 +52,7 @@ public:
     std::vector<std::string> lines() const;              // messages only, in order
     bool contains(std::string_view text) const;          // some message contains text
     int count(std::string_view exactMessage) const;      // messages equal to it
+    int count(LogLevel level, std::string_view channel) const;  // lines of that level on that channel
     void clear();
 
     struct Impl;

@@ -9,11 +9,7 @@ namespace hh::game {
 namespace {
 
 // Warnings logged on one channel (other subsystems may log on their own).
-int warnings(const LogCapture& log, std::string_view channel) {
-    int n = 0;
-    for (const auto& e : log.entries()) n += e.level == LogLevel::Warn && e.channel == channel;
-    return n;
-}
+int warnings(const LogCapture& log, std::string_view channel) { return log.count(LogLevel::Warn, channel); }
 
 // The names are the store's external format: a misspelt key silently loses progress.
 TEST(StoreKeys, NamesAreTheStoredOnes) {

@@ -12,11 +12,7 @@ namespace hh::game {
 namespace {
 
 // Warnings logged on one channel (other subsystems may log on their own).
-int warnings(const LogCapture& log, std::string_view channel) {
-    int n = 0;
-    for (const auto& e : log.entries()) n += e.level == LogLevel::Warn && e.channel == channel;
-    return n;
-}
+int warnings(const LogCapture& log, std::string_view channel) { return log.count(LogLevel::Warn, channel); }
 
 // Stands in for the level manager where the game's own is not linked in: a level runs
 // from its start until its object is deactivated.
