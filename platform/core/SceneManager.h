@@ -24,7 +24,6 @@ public:
     void setBuildList(std::vector<std::string> names) { build_ = std::move(names); }
     const std::vector<std::string>& buildList() const { return build_; }
     int buildIndexOf(std::string_view name) const;  // -1 when absent
-    int sceneCountInBuild() const { return static_cast<int>(build_.size()); }
 
     // Requests, carried out at the end of the frame.
     void loadScene(std::string_view name, LoadMode mode = LoadMode::Single);
@@ -45,7 +44,6 @@ public:
 
     // Called by the world at the end of each frame.
     void processRequests();
-    bool hasPendingRequests() const { return !requests_.empty(); }
 
 private:
     struct Request {

@@ -182,11 +182,6 @@ bool Scheduler::isRunning(SequenceHandle h) const {
     return r && !r->dead && !r->stopped;
 }
 
-int Scheduler::runningCount(const Component& owner) const {
-    return static_cast<int>(std::count_if(running_.begin(), running_.end(),
-                                          [&](auto& r) { return r->owner == &owner && !r->dead && !r->stopped; }));
-}
-
 void Scheduler::forget(const Component& c) {
     cancelInvoke(c);
     stopAll(c);

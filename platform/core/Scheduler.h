@@ -35,7 +35,6 @@ public:
     void stop(const Component& owner, std::string_view name);  // every sequence of that name
     void stopAll(const Component& owner);
     bool isRunning(SequenceHandle h) const;
-    int runningCount(const Component& owner) const;
 
     void forget(const Component& c);  // its calls and sequences die with it
 
