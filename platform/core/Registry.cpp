@@ -156,7 +156,8 @@ Target findTarget(Object& o, const std::string& component, const std::string& me
         return t;
     }
     for (auto& c : o.components()) {
-        auto* info = Registry::global().find(typeid(*c));
+        Component& comp = *c;
+        auto* info = Registry::global().find(typeid(comp));
         if (!info) continue;
         if (!component.empty() && info->name != component) continue;
         if (auto* m = info->method(method)) {

@@ -278,8 +278,10 @@ Object* SceneLoader::parsePrefabInstance(const json& v, const std::string& ptr, 
                         const ClassInfo* info = Registry::global().find(type);
                         Component* comp = nullptr;
                         if (info)
-                            for (auto& c : target->components_)
-                                if (Registry::global().find(typeid(*c)) == info) comp = c.get();
+                            for (auto& c : target->components_) {
+                                Component& candidate = *c;
+                                if (Registry::global().find(typeid(candidate)) == info) comp = c.get();
+                            }
                         if (!comp) {
                             outer.error(cp, "'" + path + "' of prefab '" + name + "' has no component '" + type + "'");
                             continue;
