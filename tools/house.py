@@ -138,7 +138,9 @@ def house():
         # Living room: sofa and a tall cabinet that hide the player from the kitchen door.
         box("Sofa", (10.5, 0.45, 2.5), (2.4, 0.9, 0.9), "fabric"),
         box("TvCabinet", (10.5, 0.8, 0.4), (2.0, 1.6, 0.5), "dark"),
-        box("Bookcase", (8.2, 1.0, 5.4), (1.6, 2.0, 0.4), "wood"),
+        # The bookcase stands flush with the kitchen wall: a gap narrower than the player
+        # beside the doorway would catch him.
+        box("Bookcase", (7.88, 1.0, 5.45), (1.6, 2.0, 0.4), "wood"),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
