@@ -5,7 +5,8 @@ DemonRealmPunishment.json after it (restart and home go by build index).
 
 The house is laid out on a grid in metres (x east, z north, y up): a row of three rooms
 in the south (kitchen, living room, hall with the main door), a corridor across the
-middle and a row of four rooms in the north (laundry, storeroom, two bedrooms). Walls
+middle and a row of four rooms in the north (laundry, storeroom, the first bedroom and
+the player's room, where he starts). The locked main door closes the hall. Walls
 are boxes with gaps for the doorways; furniture blocks sight and is an obstacle for the
 navigation mesh. Run it again after changing the layout and commit both files.
 """
