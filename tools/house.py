@@ -5,7 +5,8 @@ DemonRealmPunishment.json after it (restart and home go by build index).
 
 The house is laid out on a grid in metres (x east, z north, y up): a row of three rooms
 in the south (kitchen, living room, hall with the main door), a corridor across the
-middle and a row of four rooms in the north (laundry, storeroom, two bedrooms). Walls
+middle and a row of four rooms in the north (laundry, storeroom, the first bedroom and
+the player's room, where he starts). The locked main door closes the hall. Walls
 are boxes with gaps for the doorways; furniture blocks sight and is an obstacle for the
 navigation mesh. Run it again after changing the layout and commit both files.
 """
@@ -16,6 +17,8 @@ import sys
 WALL_H = 2.6
 WALL_T = 0.15
 DOOR_W = 1.3
+MAIN_KEY_ID = 3  # the item id of the main-gate key
+QUEST_0 = "Find Storeroom Key"  # the task shown before the first pickup
 
 # Room rectangles: name -> (x0, z0, x1, z1).
 ROOMS = {
@@ -101,7 +104,7 @@ def empty(name, pos, rot=None, children=None, comps=None, active=True, tag=None)
 
 def house():
     walls = []
-    # Outer walls (the main door is a gap in the hall's east wall, closed by the door leaf).
+    # Outer walls (the main door fills the gap in the hall's east wall).
     walls += wall_x("SouthWall", 0, 20, 0)
     walls += wall_x("NorthWall", 0, 20, 14)
     walls += wall_z("WestWall", 0, 14, 0)
@@ -130,11 +133,15 @@ def house():
         # Kitchen: counter along the west wall and a table.
         box("KitchenCounter", (0.5, 0.45, 3), (0.8, 0.9, 4), "white"),
         box("KitchenTable", (4, 0.4, 2.2), (1.6, 0.8, 1.0), "wood"),
+        box("Cup", (4.3, 0.86, 2.3), (0.09, 0.12, 0.09), "white", collide=False,
+            extra=[{"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]),
         box("Fridge", (6.3, 0.9, 0.5), (0.8, 1.8, 0.7), "metal"),
         # Living room: sofa and a tall cabinet that hide the player from the kitchen door.
         box("Sofa", (10.5, 0.45, 2.5), (2.4, 0.9, 0.9), "fabric"),
         box("TvCabinet", (10.5, 0.8, 0.4), (2.0, 1.6, 0.5), "dark"),
-        box("Bookcase", (8.2, 1.0, 5.4), (1.6, 2.0, 0.4), "wood"),
+        # The bookcase stands flush with the kitchen wall: a gap narrower than the player
+        # beside the doorway would catch him.
+        box("Bookcase", (7.88, 1.0, 5.45), (1.6, 2.0, 0.4), "wood"),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
@@ -169,9 +176,46 @@ def house():
     return empty("House", (0, 0, 0), children=[
         empty("Floors", (0, 0, 0), children=floors + [ceiling]),
         empty("Walls", (0, 0, 0), children=walls),
+        main_door(),
         empty("Furniture", (0, 0, 0), children=furniture),
         empty("Lights", (0, 0, 0), children=lights),
     ])
+
+
+MAIN_DOOR_Z = 3
+MAIN_DOOR_LAYER = 9  # not in Mother's doorsLayer: her rounds never open the house
+
+
+def door_clip(name, length, keys):
+    return {"name": name, "inline": {"length": length, "tracks": [
+        {"path": "Hinge", "property": "rotation", "keys": [[t, v(0, yaw, 0)] for t, yaw in keys]}]}}
+
+
+def main_door():
+    """The locked main door in the hall's east wall: a leaf on a hinge at the south jamb,
+    with a face on each side (0 inside, 1 outside). It stays shut until its key opens it."""
+    thick, width, height = 0.05, DOOR_W, 2.2
+
+    def face(name, side, x):
+        return {"name": name, "layer": MAIN_DOOR_LAYER, "transform": {"position": v(x, height / 2, width / 2)},
+                "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(thick, height, width),
+                                "color": COLORS["door"]},
+                               {"type": "BoxCollider", "size": v(thick, height, width)},
+                               {"type": "DoorSiders", "doorSideID": side, "genDoor": "House/MainDoor"}]}
+    return {"name": "MainDoor", "transform": {"position": v(20, 0, MAIN_DOOR_Z - width / 2)},
+            "components": [
+                {"type": "Animation", "clips": [
+                    door_clip("OpenA", 1.0, [(0, 0), (1.0, 95)]),     # from inside it swings out
+                    door_clip("OpenB", 1.0, [(0, 0), (1.0, -95)]),    # from outside it swings in
+                    door_clip("CloseA", 1.0, [(0, 95), (1.0, 0)]),
+                    door_clip("CloseB", 1.0, [(0, -95), (1.0, 0)]),
+                    door_clip("TryOpen", 0.4, [(0, 0), (0.1, 1.5), (0.2, -1), (0.3, 1), (0.4, 0)])]},
+                {"type": "Door", "animationDoor": "House/MainDoor", "openNameA": "OpenA", "openNameB": "OpenB",
+                 "closeNameA": "CloseA", "closeNameB": "CloseB", "tryOpenName": "TryOpen", "locked": True,
+                 "keyID": MAIN_KEY_ID, "openSound": "door_open", "closeSound": "door_close",
+                 "tryOpenSound": "thud", "unlockSound": "chime"}],
+            "children": [empty("Hinge", (0, 0, 0), children=[
+                face("Inside", 0, -thick / 2), face("Outside", 1, thick / 2)])]}
 
 
 def hide_places():
@@ -198,9 +242,13 @@ WAYPOINTS = [
     ("WP5_Laundry", (2.5, 11)),
     ("WP6_Bedroom1", (11.5, 10)),
     ("WP7_CorridorEast", (17.5, 7)),
-    ("WP8_Bedroom2", (17.5, 10.5)),
-    ("WP9_Storeroom", (7, 10)),
+    ("WP8_Storeroom", (7, 10)),
 ]
+# The second bedroom is the player's room and not on her rounds: she goes in only after
+# a noise or a sighting. The player starts there in the corner beside the doorway, which
+# the doorway hides from the corridor and the hall.
+PLAYER_SPAWN = ((15.0, 0.9, 8.6), (0, 100, 0))
+MOTHER_SPAWN = ((9.0, 0.9, 4.4), (0, 200, 0))
 
 
 def waypoints():
@@ -218,7 +266,8 @@ def player():
                       {"name": "CameraIdle", "clip": "camera_idle"},
                       {"name": "CameraMove", "clip": "camera_move"},
                       {"name": "CameraHit", "clip": "camera_hit"}]}]}
-    return {"name": "Player", "tag": "Player", "transform": {"position": v(18.3, 0.9, 3.2), "rotation": v(0, 272, 0)},
+    return {"name": "Player", "tag": "Player",
+            "transform": {"position": v(*PLAYER_SPAWN[0]), "rotation": v(*PLAYER_SPAWN[1])},
             "components": [
                 {"type": "CharacterController", "height": 1.8, "radius": 0.3},
                 {"type": "AudioSource"},
@@ -227,15 +276,18 @@ def player():
                  "cameraTransform": "Player/Camera", "cameraAnimation": "Player/Camera",
                  "cameraHitAnimName": "CameraHit", "cameraIdleAnimName": "CameraIdle",
                  "cameraMoveAnimName": "CameraMove", "normalHeight": 1.8, "crouchHeight": 1.0,
-                 "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.2, "legsFixTime": 3,
+                 "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.05, "legsFixTime": 3,
                  "imageExitHidePlace": "Canvas/Controls/Unhide", "crouchbuttonIcon": "Canvas/Controls/Crouch",
                  "sitImage": "crouch", "standImage": "stand",
-                 "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"}],
+                 "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"},
+                # Space hops; walking stays with the controller, so the jump adds no speed.
+                {"type": "PlayerJump", "moveSpeed": 0, "jumpHeight": 1.2}],
             "children": [camera]}
 
 
 def mother():
-    return {"name": "Mother", "tag": "Enemy", "transform": {"position": v(9.0, 0.9, 4.4), "rotation": v(0, 200, 0)},
+    return {"name": "Mother", "tag": "Enemy",
+            "transform": {"position": v(*MOTHER_SPAWN[0]), "rotation": v(*MOTHER_SPAWN[1])},
             "components": [
                 {"type": "NavMeshAgent", "speed": 2.2, "angularSpeed": 360, "acceleration": 8,
                  "stoppingDistance": 0.6, "radius": 0.3, "height": 1.8, "baseOffset": 0.9},
@@ -248,7 +300,8 @@ def mother():
                  "catchDistance": 1.5, "au": "Mother/Voice", "footSteps": ["footstep", "footstep", "footstep"],
                  "catchSound": "scream", "hitSound": "slap", "doorsLayer": 1 << 8,
                  "goinglaundry": "chime", "goingkitchen": "chime", "goingmaindoor": "chime",
-                 "washroomPosition": "Waypoints/WP5_Laundry", "maindoorPosition": "Waypoints/WP3_Hall"}],
+                 "washroomPosition": "Waypoints/WP5_Laundry", "maindoorPosition": "Waypoints/WP3_Hall",
+                 "quest": "QuestManager"}],
             "children": [
                 # Her origin is at chest height (the agent's base offset), like the player's.
                 empty("Head", (0, 0.7, 0.1)),
@@ -297,6 +350,7 @@ def ui():
 
     controls = {"name": "Controls", "components": [rect((0, 0), (1, 1)), on_key("Pause", "OnPause")], "children": [
         button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause"),
+        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager"),
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
         {"name": "Unhide", "active": False,
@@ -306,6 +360,15 @@ def ui():
     return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
+        {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),
+                                         {"type": "Image", "color": "#00000080"},
+                                         {"type": "Animator", "controller": "quest_panel"}],
+         "children": [text("Task", QUEST_0, centre, (700, 70), (0, 0), font=38)]},
+        {"name": "Info", "active": False,
+         "components": [rect((0.5, 0.5), (0.5, 0.5), (1200, 80), (0, 200)),
+                        {"type": "Text", "text": "", "fontSize": 44, "color": "white", "alignment": "MiddleCenter"},
+                        {"type": "TweenAnimation", "kind": "Scale", "useFrom": True, "from": v(0.6, 0.6, 0.6),
+                         "to": v(1, 1, 1), "duration": 0.3, "playOnEnable": False}]},
         text("AdLoadingText", "Advertisement in 2 seconds", (0.5, 1), (900, 60), (0, -60), font=34,
              active=False),
         panel("PausePanel", extra=[on_key("Pause", "OnResume")], children=[
@@ -337,7 +400,9 @@ def ui():
         panel("CoinsEffect", [], color="#ffd70040"),
         panel("CashHolder", [text("Title", "+ coins", centre, (600, 100), (0, 300), font=60, color="yellow")],
               color="#00000000"),
-        panel("HintPanel", [text("Title", "Hint", centre, (600, 100), (0, 300), font=50)], color="#00000060"),
+        panel("HintPanel", [text("Title", "Hint", centre, (600, 100), (0, 300), font=50),
+                            text("Text", "", centre, (1400, 300), (0, 60), font=40)],
+              color="#00000060", extra=[{"type": "HintHub", "HintText": "Canvas/HintPanel/Text"}]),
         panel("CoinsPanel", [
             button("Fifty", "50 coins", centre, (420, 100), (0, 60), gm, "getfiftycoins"),
             button("Hundred", "100 coins (video)", centre, (520, 100), (0, -60), gm, "getcoins"),
@@ -383,12 +448,17 @@ def managers():
              "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade",
              "fadeOutAnimName": "FadeOut", "fadeInAnimName": "FadeIn", "pausePanel": "Canvas/PausePanel",
              "gameOverPanel": "Canvas/GameOverPanel"}]},
+        {"name": "QuestManager", "components": [
+            {"type": "QuestManager", "questText": "Canvas/Quest/Task", "infoText": "Canvas/Info",
+             "questPanel": "Canvas/Quest"},
+            {"type": "HintManager", "hintButton": "Canvas/Controls/Hint", "cup_hint": "House/Furniture/Cup"}]},
+        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Punishment", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealmPunishment"}]},
         {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,
                                              "volume": 0, "playOnAwake": True}]},
         empty("SpawnPoints", (0, 0, 0), children=[
-            empty("PlayerSpawn", (18.3, 0.9, 3.2), rot=(0, 272, 0)),
-            empty("MotherSpawn", (9.0, 0.9, 4.4), rot=(0, 200, 0)),
+            empty("PlayerSpawn", PLAYER_SPAWN[0], rot=PLAYER_SPAWN[1]),
+            empty("MotherSpawn", MOTHER_SPAWN[0], rot=MOTHER_SPAWN[1]),
         ]),
     ]
 
@@ -429,6 +499,8 @@ def menu_scene():
     return {"objects": [
         # The advertisement manager lives in the first scene and survives every later load.
         {"name": "AdsManager", "components": [{"type": "Ads_Manager"}]},
+        {"name": "RemoteConfig", "components": [{"type": "RemoteConfigurationSetting"}]},
+        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Camera", "transform": {"position": v(0, 1.6, -3)},
          "components": [{"type": "Camera", "clearColor": "#1c1a24"}]},
         {"name": "Play", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealm"}]},
@@ -445,6 +517,7 @@ def punishment_scene():
         {"name": "Camera", "transform": {"position": v(0, 1.6, -2.5)},
          "components": [{"type": "Camera", "clearColor": "#201010"}]},
         {"name": "Light", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.8}]},
+        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Mother", "transform": {"rotation": v(0, 180, 0)}, "children": [{"prefab": "MotherFigure",
                                                                                    "name": "Figure"}]},
         {"name": "GameManager", "components": [

@@ -77,10 +77,12 @@ void Enemy::EnemySetDestination(const Vec3& p) {
     agent->setDestination(p);
 }
 
+// She looks from her eyes (her head; her origin without one) at the player's upper
+// body, so that the player crouched behind waist-high furniture is out of sight.
 bool Enemy::PlayerRaycast() {
-    Vec3 origin = transform().position();
-    Vec3 toPlayer = player->transform().position() - origin;
-    auto hit = Physics::raycast(origin, toPlayer, seeDistance, kDefaultRaycastLayers);
+    const Vec3 eyes = head ? head->transform().position() : transform().position();
+    const Vec3 toPlayer = player->sightPoint() - eyes;
+    auto hit = Physics::raycast(eyes, toPlayer, seeDistance, kDefaultRaycastLayers);
     return hit && hit->object == &player->object();
 }
 
@@ -90,7 +92,7 @@ bool Enemy::PlayerFOV() {
         warnedHead_ = true;
         return false;
     }
-    const Vec3 a = player->transform().position() - head->transform().position();
+    const Vec3 a = player->sightPoint() - head->transform().position();
     const Vec3 f = head->transform().forward();
     const double norms = std::sqrt(static_cast<double>(glm::dot(a, a)) * static_cast<double>(glm::dot(f, f)));
     float angle = 0;

@@ -189,6 +189,14 @@ float PlayerController::CheckDistance() {
     return hit ? hit->distance : kNoHeadRoomHit;
 }
 
+Vec3 PlayerController::sightPoint() const {
+    const Vec3 origin = transform().position();
+    if (!characterController) return origin;
+    const CharacterController& body = *characterController;
+    const float top = std::max(body.height, 2 * body.radius) / 2 - sightBelowTop;
+    return origin + body.center + transform().up() * std::max(top, 0.0f);
+}
+
 void PlayerController::PlayerLegsBreak() {
     if (GameControll* gc = control()) gc->ScreenBlood(1);
     lockedMovement = true;

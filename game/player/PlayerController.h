@@ -61,6 +61,11 @@ public:
     void awake() override;
     void update() override;
 
+    // Where Mother's sight aims: the upper body, sightBelowTop under the top of the
+    // capsule, so it sinks as the player crouches (the origin without a capsule).
+    Vec3 sightPoint() const;
+    static constexpr float sightBelowTop = 0.4f;
+
     void CatchPlayer(int state, const std::string& camHitName);
     void CatchPlayerState(int state);  // by-name form without a clip name
     void Hide(int state);

@@ -22,7 +22,7 @@ void PlayerJump::awake() {
 }
 
 void PlayerJump::update() {
-    if (!controller) return;
+    if (!controller || !controller->isActiveAndEnabled()) return;  // off while the player is caught
     CharacterController& body = *controller;
     const Input& input = Input::of(world());
     const float dt = time().deltaTime();

@@ -5,6 +5,7 @@
 #include "tests/game/characters/MotherHouse.h"
 
 #include "game/economy/StoreKeys.h"
+#include "platform/physics/Collider.h"
 
 namespace hh::game::test {
 namespace {
@@ -19,6 +20,17 @@ protected:
         holdMother(kHome);
     }
     void hidePlayer(bool hidden) { player->hidePlace = hidden ? bed : nullptr; }
+    // Holds the player so that his sight point (where her eyes aim) is at p.
+    void sightAt(const Vec3& p) {
+        holdPlayer(p);
+        holdPlayer(p - (player->sightPoint() - playerAt()));
+    }
+    // The capsule as the crouch blend leaves it: bottom on the floor, crouchHeight tall.
+    void crouchBody() {
+        player->crouch = true;
+        body->height = player->crouchHeight;
+        body->center = Vec3(0, -(player->normalHeight - player->crouchHeight) / 2, 0);
+    }
 };
 
 struct HearingCase {
@@ -76,11 +88,12 @@ struct ViewCase {
 
 class MotherSight : public MotherSenses, public ::testing::WithParamInterface<ViewCase> {};
 
-// Her head faces +Z; the angles 0, 90 and 180 degrees are exact.
+// Her head faces +Z; the angles from her eyes to the player's sight point of 0, 90 and
+// 180 degrees are exact.
 TEST_P(MotherSight, SeesThePlayerInsideTheInclusiveBandUnlessHiddenOrScreened) {
     const ViewCase& c = GetParam();
     mother->enemyFOV = c.fov;
-    holdPlayer(head() + c.offset);
+    sightAt(head() + c.offset);
     player->crouch = c.crouch;
     hidePlayer(c.hidden);
     if (c.screened) screenAt(head() + c.offset * 0.5f);
@@ -108,6 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"HiddenInPlainView", {0, 60}, {0, 0, 3}, false, true, false, false},
                       ViewCase{"BehindAScreen", {0, 60}, {0, 0, 3}, false, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+struct CoverCase {
+    const char* name;
+    float distance;  // of the player's origin ahead of hers, on the floor
+    bool crouch;
+    bool sofa;       // a 0.9 m sofa just in front of the player
+    bool seen;
+};
+
+class MotherCover : public MotherSenses, public ::testing::WithParamInterface<CoverCase> {};
+
+// Her eyes look at the player's upper body, which sinks below waist-high furniture
+// when he crouches; standing, or crouching in the open, he is seen.
+TEST_P(MotherCover, ACrouchedPlayerBehindWaistHighFurnitureIsOutOfSight) {
+    const CoverCase& c = GetParam();
+    holdPlayer(Vec3(0, 0.9f, c.distance));
+    if (c.crouch) crouchBody();
+    if (c.sofa) {  // its back 5 cm from the player's capsule
+        Object& sofa = world.createObject("Sofa");
+        sofa.transform().setPosition(Vec3(0, 0.45f, c.distance - body->radius - 0.05f - 0.45f));
+        sofa.addComponent<BoxCollider>()->size = Vec3(2.4f, 0.9f, 0.9f);
+    }
+    world.step(kStep);
+
+    EXPECT_LT(player->sightPoint().y, c.crouch ? 0.9f : 1.8f);
+    EXPECT_EQ(mother->seePlayer, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mother, MotherCover,
+                         ::testing::Values(CoverCase{"CrouchedBehindTheSofa", 3.8f, true, true, false},
+                                           CoverCase{"CrouchedBehindTheSofaClose", 2, true, true, false},
+                                           CoverCase{"CrouchedBehindTheSofaFar", 10, true, true, false},
+                                           CoverCase{"StandingBehindTheSofa", 3.8f, false, true, true},
+                                           CoverCase{"CrouchedInTheOpen", 3.8f, true, false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct CatchRangeCase {
     const char* name;

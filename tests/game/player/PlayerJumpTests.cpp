@@ -1,5 +1,6 @@
 #include "game/player/PlayerJump.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -54,6 +55,18 @@ TEST_F(Jump, RisesToTheJumpHeightAndLands) {
     EXPECT_NEAR(peak(2), jumper->jumpHeight, 0.1f);
     EXPECT_TRUE(jumper->isGrounded);
     EXPECT_NEAR(jumper->transform().position().y, ground, 0.01f);
+}
+
+// While the body is off (a caught player), the jump neither moves it nor complains.
+TEST_F(Jump, LeavesADisabledBodyAlone) {
+    auto* body = jumper->getComponent<CharacterController>();
+    body->setEnabled(false);
+    LogCapture log;
+    const Vec3 before = jumper->transform().position();
+    Input::of(world).pressButton("Jump");
+    world.runFor(0.5f, kStep);
+    EXPECT_EQ(jumper->transform().position(), before);
+    EXPECT_EQ(log.count(LogLevel::Warn, "physics"), 0);
 }
 
 TEST_F(Jump, JumpInTheAirDoesNothing) {
