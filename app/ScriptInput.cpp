@@ -127,10 +127,6 @@ std::string numberText(double v) {
     return out.str();
 }
 
-namespace {
-
-}  // namespace
-
 std::optional<json> parseScript(const std::string& text, const std::string& label, std::string& error) {
     if (text.size() > kMaxScriptBytes) {
         error = label + ": /: larger than " + std::to_string(kMaxScriptBytes) + " bytes";
