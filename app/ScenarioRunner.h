@@ -1,6 +1,8 @@
 #pragma once
 // The scenario runner: plays a script of timed steps against a scene and checks
 // expectations. The script format is documented in README.md ("Scenario scripts").
+// Scripts come from outside: every field is type-checked when the script is read, and
+// the time, frames and depth a script can ask for are bounded.
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -9,11 +11,16 @@
 
 #include <functional>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace hh::app {
+
+inline constexpr double kMaxRunSeconds = 3600;         // run time a script may ask for
+inline constexpr double kMaxRunFrames = 1'000'000;     // frames a script may ask for at the run's step
+inline constexpr double kMinStep = 1e-4, kMaxStep = 1;  // the fixed real step of a run, seconds
 
 class ScenarioRunner {
 public:
@@ -25,11 +32,18 @@ public:
 
     ScenarioRunner(World& world, float dt) : world_(world), dt_(dt) {}
 
-    // Parses a script; false with a message naming the file and the place.
+    // Reads a script; false with a message naming the file and the place.
     bool load(const std::string& path, std::string& error);
+    // The same for a script's text; label names it in messages.
+    bool parse(const std::string& text, const std::string& label, std::string& error);
     const std::string& scene() const { return scene_; }
+    double plannedSeconds() const { return planned_; }  // the longest the script can run
+
+    // Opens the trace (JSON lines); false with a message naming the file.
+    bool openTrace(const std::string& path, std::string& error);
     // Runs every step (the scene must be loaded); prints each failed expectation with
-    // its step. Returns the exit status: 0 when every expectation held.
+    // its step. Returns the exit status: 0 when every expectation held, 1 when one
+    // failed, 2 when the trace cannot be written. A non-empty tracePath opens it first.
     int run(const std::string& tracePath = {});
 
     // Called with the game time for each step's "note" and each line of the engine log
@@ -41,8 +55,11 @@ public:
     }
 
 private:
+    std::optional<std::string> checkStep(const nlohmann::json& s, const std::string& p);
+    std::optional<std::string> checkExpectation(const nlohmann::json& e, const std::string& p);
     void advanceTo(double t);
     void frame();
+    void drainLog();
     std::optional<std::string> perform(const nlohmann::json& step);
     std::optional<std::string> check(const nlohmann::json& expectation);
     void trace(const std::string& kind, const std::string& text);
@@ -53,10 +70,14 @@ private:
     std::string scene_;
     nlohmann::json steps_ = nlohmann::json::array();
     double duration_ = 0;
+    double planned_ = 0;
     double now_ = 0;
+    // The engine log is taken line by line as it comes; only what the script's "log"
+    // expectations ask about is kept, so a long run costs the same per frame.
     LogCapture log_;
-    size_t logSeen_ = 0;
-    size_t timelineSeen_ = 0;
+    std::map<std::string, bool> logContains_;  // text -> some line contained it
+    std::map<std::string, int> logEquals_;     // message -> lines equal to it
+    std::string tracePath_;
     std::ofstream trace_;
     Timeline timeline_;
     std::vector<std::string> timelineChannels_;

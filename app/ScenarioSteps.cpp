@@ -3,12 +3,15 @@
 // the active scene; the services add theirs from ServiceSteps.h.
 
 #include "app/ScenarioRunner.h"
+#include "app/ScriptInput.h"
 
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/services/ServiceSteps.h"
 #include "platform/store/Store.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace hh::app {
@@ -16,6 +19,10 @@ namespace hh::app {
 using nlohmann::json;
 
 namespace {
+
+constexpr double kMaxCoordinate = 1e6;  // positions and angles a step may set
+constexpr double kMaxInput = 1e6;       // axis values
+constexpr double kMaxTimeScale = 100;
 
 // Numbers compare within a tolerance; everything else exactly.
 bool sameValue(const json& a, const json& b, double tolerance) {
@@ -74,15 +81,20 @@ const FieldInfo* fieldOf(Component& c, const json& step, std::string& error) {
 // Compares a found value with the step's "equals", "near" (with "tolerance"),
 // "greaterThan" or "lessThan".
 std::optional<std::string> compare(const std::string& what, const json& found, const json& step) {
-    double tol = step.value("tolerance", 1e-4);
+    double tol = 1e-4, nearTol = 0.1;
+    double above = 0, below = 0;
+    if (auto e = optNumber(step, "tolerance", tol, 0, DBL_MAX)) return e;
+    if (step.contains("tolerance")) nearTol = tol;
+    if (auto e = optNumber(step, "greaterThan", above, -DBL_MAX, DBL_MAX)) return e;
+    if (auto e = optNumber(step, "lessThan", below, -DBL_MAX, DBL_MAX)) return e;
     if (step.contains("equals") && !sameValue(found, step["equals"], tol))
         return what + ": expected " + jsonText(step["equals"]) + ", found " + jsonText(found);
-    if (step.contains("near") && !sameValue(found, step["near"], step.value("tolerance", 0.1)))
-        return what + ": expected near " + jsonText(step["near"]) + " (within " + std::to_string(step.value("tolerance", 0.1)) +
-               "), found " + jsonText(found);
-    if (step.contains("greaterThan") && !(found.is_number() && found.get<double>() > step["greaterThan"].get<double>()))
+    if (step.contains("near") && !sameValue(found, step["near"], nearTol))
+        return what + ": expected near " + jsonText(step["near"]) + " (within " + json(nearTol).dump() + "), found " +
+               jsonText(found);
+    if (step.contains("greaterThan") && !(found.is_number() && found.get<double>() > above))
         return what + ": expected more than " + jsonText(step["greaterThan"]) + ", found " + jsonText(found);
-    if (step.contains("lessThan") && !(found.is_number() && found.get<double>() < step["lessThan"].get<double>()))
+    if (step.contains("lessThan") && !(found.is_number() && found.get<double>() < below))
         return what + ": expected less than " + jsonText(step["lessThan"]) + ", found " + jsonText(found);
     return std::nullopt;
 }
@@ -91,10 +103,18 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     switch (kind) {
         case ArgKind::None: return {};
         case ArgKind::Int:
-            if (v.is_number_integer()) return v.get<int>();
+            if (v.is_number_integer()) {
+                long long n = 0;
+                if (auto e = optInt(json{{"arg", v}}, "arg", n, INT_MIN, INT_MAX)) error = *e;
+                return static_cast<int>(n);
+            }
             break;
         case ArgKind::Float:
-            if (v.is_number()) return v.get<float>();
+            if (v.is_number()) {
+                double d = 0;
+                if (auto e = optNumber(json{{"arg", v}}, "arg", d, -FLT_MAX, FLT_MAX)) error = *e;
+                return static_cast<float>(d);
+            }
             break;
         case ArgKind::Bool:
             if (v.is_boolean()) return v.get<bool>();
@@ -124,13 +144,17 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     });
     ScenarioRunner::addAction("hold", [](World& w, const json& s) -> R {
         if (!s.contains("button") || !s["button"].is_string()) return "\"hold\" needs a \"button\"";
-        Input::of(w).setButtonHeld(s["button"].get<std::string>(), s.value("held", true));
+        bool held = true;
+        if (auto e = optFlag(s, "held", held)) return e;
+        Input::of(w).setButtonHeld(s["button"].get<std::string>(), held);
         return std::nullopt;
     });
     ScenarioRunner::addAction("axis", [](World& w, const json& s) -> R {
-        if (!s.contains("name") || !s["name"].is_string() || !s.contains("value") || !s["value"].is_number())
+        if (!s.contains("name") || !s["name"].is_string() || !s.contains("value"))
             return "\"axis\" needs a \"name\" and a numeric \"value\"";
-        Input::of(w).setAxis(s["name"].get<std::string>(), s["value"].get<float>());
+        double value = 0;
+        if (auto e = optNumber(s, "value", value, -kMaxInput, kMaxInput)) return e;
+        Input::of(w).setAxis(s["name"].get<std::string>(), static_cast<float>(value));
         return std::nullopt;
     });
     ScenarioRunner::addAction("release", [](World& w, const json&) -> R {
@@ -140,8 +164,10 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     ScenarioRunner::addAction("call", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;
-        std::string method = s.value("method", "");
-        std::string cls = s.value("component", "");
+        std::string method, cls;
+        if (!s.contains("method")) return "\"call\" needs a \"method\"";
+        if (auto e = optText(s, "method", method)) return e;
+        if (auto e = optText(s, "component", cls)) return e;
         for (auto& c : o->components()) {
             auto* info = c->classInfo();
             if (!info || (!cls.empty() && info->name != cls)) continue;
@@ -170,9 +196,10 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     ScenarioRunner::addAction("move", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;
+        if (auto e = checkVec3(s, "position", kMaxCoordinate)) return e;
         Vec3 p;
         ImmediateContext ctx(w);
-        Codec<Vec3>::read(s.value("position", json()), p, ctx, "/position");
+        Codec<Vec3>::read(s["position"], p, ctx, "/position");
         if (!ctx.errors.empty()) return "move: " + ctx.errors;
         o->transform().setPosition(p);
         return std::nullopt;
@@ -180,9 +207,10 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     ScenarioRunner::addAction("turn", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;
+        if (auto bad = checkVec3(s, "rotation", kMaxCoordinate)) return bad;
         Vec3 e{0, 0, 0};
         ImmediateContext ctx(w);
-        Codec<Vec3>::read(s.value("rotation", json()), e, ctx, "/rotation");
+        Codec<Vec3>::read(s["rotation"], e, ctx, "/rotation");
         if (!ctx.errors.empty()) return "turn: " + ctx.errors;
         o->transform().setEulerAngles(e);
         return std::nullopt;
@@ -195,8 +223,10 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
             return std::nullopt;
         });
     ScenarioRunner::addAction("timeScale", [](World& w, const json& s) -> R {
-        if (!s.contains("value") || !s["value"].is_number()) return "\"timeScale\" needs a numeric \"value\"";
-        w.time().setTimeScale(s["value"].get<float>());
+        if (!s.contains("value")) return "\"timeScale\" needs a numeric \"value\"";
+        double value = 1;
+        if (auto e = optNumber(s, "value", value, 0, kMaxTimeScale)) return e;
+        w.time().setTimeScale(static_cast<float>(value));
         return std::nullopt;
     });
 
@@ -223,12 +253,14 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     ScenarioRunner::addExpectation("active", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;
-        bool inHierarchy = s.value("inHierarchy", false);
+        bool inHierarchy = false;
+        if (auto e = optFlag(s, "inHierarchy", inHierarchy)) return e;
         return compare(o->path() + (inHierarchy ? " active in hierarchy" : " active"),
                        inHierarchy ? o->activeInHierarchy() : o->activeSelf(), s);
     });
     ScenarioRunner::addExpectation("exists", [](World& w, const json& s) -> R {
-        std::string path = s.value("object", "");
+        std::string path;
+        if (auto e = optText(s, "object", path)) return e;
         return compare("object '" + path + "' exists", findObject(w, path) != nullptr, s);
     });
     ScenarioRunner::addExpectation("store", [](World& w, const json& s) -> R {
@@ -236,11 +268,24 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
         std::string key = s["key"].get<std::string>();
         Store& store = Store::of(w);
         if (!store.hasKey(key) && !s.contains("default")) return "store key '" + key + "' is absent";
-        json want = s.contains("equals") ? s["equals"] : s.value("near", json());
+        // The expected value says which kind of value is read; "default" must be of that kind.
+        json want = s.contains("equals") ? s["equals"] : s.contains("near") ? s["near"] : json();
         json found;
-        if (want.is_string()) found = store.getString(key, s.value("default", ""));
-        else if (want.is_number_integer()) found = store.getInt(key, s.value("default", 0));
-        else found = store.getFloat(key, s.value("default", 0.0f));
+        if (want.is_string()) {
+            std::string def;
+            if (auto e = optText(s, "default", def)) return e;
+            found = store.getString(key, def);
+        } else if (want.is_number_integer()) {
+            long long def = 0;
+            if (auto e = optInt(s, "default", def, INT_MIN, INT_MAX)) return e;
+            found = store.getInt(key, static_cast<int>(def));
+        } else if (want.is_number() || want.is_null()) {
+            double def = 0;
+            if (auto e = optNumber(s, "default", def, -FLT_MAX, FLT_MAX)) return e;
+            found = store.getFloat(key, static_cast<float>(def));
+        } else {
+            return "\"store\" compares with a text or a number, found " + jsonTypeName(want);
+        }
         return compare("store '" + key + "'", found, s);
     });
     // Answered by the runner itself from its capture of the engine log (see check()).

@@ -83,6 +83,13 @@ std::vector<LogEntry> LogCapture::entries() const {
     return impl_->entries;
 }
 
+std::vector<LogEntry> LogCapture::take() {
+    std::vector<LogEntry> out;
+    std::lock_guard lock(impl_->mutex);
+    out.swap(impl_->entries);
+    return out;
+}
+
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<std::string> out;

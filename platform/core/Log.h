@@ -49,6 +49,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<LogEntry> entries() const;
+    std::vector<LogEntry> take();                        // the lines since the last take or clear, removed
     std::vector<std::string> lines() const;              // messages only, in order
     bool contains(std::string_view text) const;          // some message contains text
     int count(std::string_view exactMessage) const;      // messages equal to it

@@ -6,6 +6,7 @@
 //   {"do": "sandboxAds", "format": "interstitial" | ... | "all", "fill": false,
 //    "loadDelay": 0.5, "loadFailures": 3, "displayFails": true, "user": "closeEarly",
 //    "watchSeconds": 5, "revenue": 0.02, "network": "Name"}      the sandbox network
+//                                                     (at most 10,000 load failures queued per format)
 //   {"do": "sandboxAds", "close": true} or {"do": "sandboxAds", "click": true}
 //                                                     the full-screen advertisement on screen
 //   {"do": "reachability", "value": "notReachable" | "carrier" | "localNetwork"}

@@ -52,6 +52,41 @@ TEST_F(Steps, BadStepsAnswerAMessageAndChangeNothing) {
     EXPECT_TRUE(reachabilityStep(world, json{{"value", "wifi"}}));
 }
 
+// Fields of the wrong kind, and counts past the bound, answer a message and queue nothing.
+TEST_F(Steps, BadFieldKindsAndCountsAreRefused) {
+    struct Case {
+        json step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"loadFailures", 2000000000}}, "\"loadFailures\" must be an integer from 0 to 10000"},
+        {{{"loadFailures", -1}}, "\"loadFailures\" must be an integer"},
+        {{{"loadFailures", 2.5}}, "\"loadFailures\" must be an integer"},
+        {{{"close", "yes"}}, "\"close\" must be true or false"},
+        {{{"click", 1}}, "\"click\" must be true or false"},
+        {{{"format", 5}}, "\"format\" must be a text"},
+    };
+    for (auto& c : cases) {
+        auto e = sandboxAdsStep(world, c.step);
+        ASSERT_TRUE(e) << c.step.dump();
+        EXPECT_THAT(*e, HasSubstr(c.message)) << c.step.dump();
+    }
+    for (auto f : {AdFormat::Banner, AdFormat::Interstitial}) EXPECT_TRUE(sandbox->placement(f).loadFailures.empty());
+
+    // The bound holds for what is queued in all: repeated steps cannot pass it either.
+    EXPECT_FALSE(sandboxAdsStep(world, json{{"format", "rewarded"}, {"loadFailures", 10000}}));
+    auto e = sandboxAdsStep(world, json{{"format", "rewarded"}, {"loadFailures", json::array({json::object()})}});
+    ASSERT_TRUE(e);
+    EXPECT_THAT(*e, HasSubstr("at most 10000 may be queued for rewarded"));
+    EXPECT_EQ(sandbox->placement(AdFormat::Rewarded).loadFailures.size(), 10000u);
+
+    EXPECT_THAT(*toastExpectation(world, json{{"count", "2"}}), HasSubstr("\"count\" must be an integer"));
+    EXPECT_THAT(*toastExpectation(world, json{{"count", 1e10}}), HasSubstr("\"count\" must be an integer"));
+    EXPECT_THAT(*adImpressionsExpectation(world, json{{"format", 5}, {"equals", 1}}), HasSubstr("\"format\""));
+    EXPECT_THAT(*adImpressionsExpectation(world, json{{"format", "banner"}, {"equals", 10000000000LL}}),
+                HasSubstr("\"equals\" must be an integer"));
+}
+
 TEST_F(Steps, ReachabilityAndRemoteConfigSteps) {
     EXPECT_FALSE(reachabilityStep(world, json{{"value", "notReachable"}}));
     EXPECT_FALSE(Network::of(world).internetReachable());

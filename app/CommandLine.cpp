@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include "app/ScenarioRunner.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+namespace hh::app {
+
+namespace {
+
+// A seed is a plain decimal number that fits in 64 bits: no sign, no wrap-around.
+CLI::Validator seedValidator() {
+    return CLI::Validator(
+        [](std::string& s) -> std::string {
+            std::uint64_t v = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+                return "expected a whole number from 0 to 18446744073709551615, found '" + s + "'";
+            return {};
+        },
+        "0..2^64-1");
+}
+
+CLI::Validator stepValidator() {
+    return CLI::Validator(
+        [](std::string& s) -> std::string {
+            char* end = nullptr;
+            double v = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !(v >= kMinStep && v <= kMaxStep))
+                return "expected seconds from " + CLI::detail::to_string(kMinStep) + " to " +
+                       CLI::detail::to_string(kMaxStep) + ", found '" + s + "'";
+            return {};
+        },
+        "SECONDS");
+}
+
+// The trace file must be writable before the run begins, not found out at its end.
+CLI::Validator traceValidator() {
+    return CLI::Validator(
+        [](std::string& s) -> std::string {
+            if (s.empty()) return "expected a file name";
+            std::ofstream probe(s, std::ios::app);
+            if (!probe) return s + ": cannot write the trace (" + std::strerror(errno) + ")";
+            return {};
+        },
+        "FILE");
+}
+
+}  // namespace
+
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, int& status, std::ostream& out,
+                                            std::ostream& err) {
+    CommandLine c;
+    CLI::App cli{"Hush House: a first-person household stealth game"};
+    std::string dataDir, assets, seed = std::to_string(c.options.seed);
+    double dt = c.options.dt;
+    cli.add_option("--seed", seed, "seed of the random generator")->check(seedValidator())->capture_default_str();
+    cli.add_option("--dt", dt, "fixed real step of the headless hosts, seconds")
+        ->check(stepValidator())
+        ->capture_default_str();
+    cli.add_option("--data-dir", dataDir, "data directory (default $XDG_DATA_HOME/hushhouse)");
+    cli.add_option("--scene", c.options.scene, "scene to start the game or the demo in");
+    cli.add_option("--assets", assets, "assets directory (default: the project's assets/)");
+    cli.add_option("--trace", c.options.trace, "write the run's trace as JSON lines to this file")->check(traceValidator());
+    cli.add_flag("--fresh", c.options.fresh, "start from an empty store (needs --data-dir)");
+    cli.add_flag("--offline", c.options.offline, "no network: advertisements and remote settings fail");
+    cli.add_flag("--quiet", c.quiet, "print warnings and errors of the engine log only");
+    cli.add_option("--screenshot", c.screenshot, "write a PNG of the window after --frames frames and exit");
+    cli.add_option("--frames", c.frames, "frames before the screenshot")
+        ->check(CLI::Range(1, kMaxScreenshotFrames))
+        ->capture_default_str();
+
+    cli.fallthrough();  // the common options may also follow the command
+    auto* demo = cli.add_subcommand("demo", "headless scripted playthrough; prints its timeline");
+    auto* sim = cli.add_subcommand("sim", "run a scenario script against a scene");
+    sim->add_option("scene", c.simScene, "scene name (default: the script's \"scene\")");
+    sim->add_option("--script", c.simScript, "scenario script (JSON)")->required()->check(CLI::ExistingFile);
+    auto* check = cli.add_subcommand("check", "load every scene of the build list (or the named ones) and report every error");
+    check->add_option("scenes", c.checkScenes, "scenes to check instead of the build list");
+    cli.require_subcommand(0, 1);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        status = cli.exit(e, out, err);
+        return std::nullopt;
+    }
+    std::from_chars(seed.data(), seed.data() + seed.size(), c.options.seed);
+    c.options.dt = static_cast<float>(dt);
+    if (!dataDir.empty()) c.options.dataDir = dataDir;
+    if (!assets.empty()) c.options.assetsRoot = assets;
+    if (*demo) c.command = CommandLine::Command::Demo;
+    if (*sim) c.command = CommandLine::Command::Sim;
+    if (*check) c.command = CommandLine::Command::Check;
+    status = 0;
+    return c;
+}
+
+}  // namespace hh::app

@@ -1,0 +1,81 @@
+// Every option value is checked before a world is made: a bad one ends the program
+// with a message naming the option and a non-zero status.
+
+#include "app/CommandLine.h"
+#include "tests/support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace hh::test {
+namespace {
+
+using app::CommandLine;
+using ::testing::HasSubstr;
+
+std::optional<CommandLine> parse(std::vector<std::string> args, int& status, std::string& err) {
+    args.insert(args.begin(), "hushhouse");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, errors;
+    auto c = app::parseCommandLine(static_cast<int>(argv.size()), argv.data(), status, out, errors);
+    err = errors.str();
+    return c;
+}
+
+struct BadOption {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class RefusedOption : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(RefusedOption, EndsWithAMessageNamingIt) {
+    int status = 0;
+    std::string err;
+    EXPECT_FALSE(parse(GetParam().args, status, err));
+    EXPECT_NE(status, 0);
+    EXPECT_THAT(err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOption,
+    ::testing::Values(BadOption{"DtNan", {"--dt", "nan", "check"}, "--dt: expected seconds from 0.0001 to 1, found 'nan'"},
+                      BadOption{"DtTiny", {"demo", "--dt", "1e-30"}, "--dt: expected seconds"},
+                      BadOption{"DtLarge", {"--dt", "5", "demo"}, "--dt: expected seconds"},
+                      BadOption{"DtNegative", {"--dt=-0.01", "demo"}, "--dt: expected seconds"},
+                      BadOption{"DtInfinite", {"--dt", "inf", "demo"}, "--dt: expected seconds"},
+                      BadOption{"DtText", {"--dt", "0.02s", "demo"}, "--dt: expected seconds"},
+                      BadOption{"SeedNegative", {"--seed=-1", "check"}, "--seed: expected a whole number"},
+                      BadOption{"SeedPast64Bits", {"--seed", "18446744073709551616", "check"}, "--seed: expected"},
+                      BadOption{"SeedFraction", {"--seed", "1.5", "check"}, "--seed: expected"},
+                      BadOption{"FramesZero", {"--frames", "0"}, "--frames"},
+                      BadOption{"FramesHuge", {"--frames", "2000000000"}, "--frames"},
+                      BadOption{"TraceUnwritable", {"--trace", "/nonexistent-dir/t.jsonl", "demo"},
+                                "--trace: /nonexistent-dir/t.jsonl: cannot write the trace"}),
+    [](const auto& c) { return std::string(c.param.what); });
+
+TEST(CommandLine, GoodValuesAreTaken) {
+    int status = 1;
+    std::string err;
+    auto trace = (makeTempDir("cli") / "t.jsonl").string();
+    auto c = parse({"--seed", "18446744073709551615", "--dt", "0.02", "--trace", trace, "demo"}, status, err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c->command, CommandLine::Command::Demo);
+    EXPECT_EQ(c->options.seed, 18446744073709551615ull);
+    EXPECT_FLOAT_EQ(c->options.dt, 0.02f);
+    EXPECT_EQ(c->options.trace, trace);
+    c = parse({"check", "A", "B"}, status, err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(c->options.seed, 1u);
+    EXPECT_FLOAT_EQ(c->options.dt, 1.0f / 60);
+    EXPECT_EQ(c->checkScenes, (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace hh::test
