@@ -62,7 +62,7 @@ public:
     void update() override;
 
     void CatchPlayer(int state, const std::string& camHitName);
-    void CatchPlayerState(int state);  // by-name form without a clip name
+    void CatchPlayerWithoutClip(int state);  // by-name form without a clip name
     void Hide(int state);
     void FailGame();
     void FootStepPlay();

@@ -1,6 +1,7 @@
 #include "game/flow/GameManger.h"
 
 #include "game/ads/Ads_Manager.h"
+#include "game/economy/CoinsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace hh::game {
 namespace {
@@ -261,13 +264,14 @@ struct Skip {
     bool toast;
     const char* probe;  // the object that tells whether the skip happened
     bool probeActive;
+    bool adManager = true;
 };
 
 class Skips : public Flow, public ::testing::WithParamInterface<Skip> {};
 
 TEST_P(Skips, NeedAReadyInterstitial) {
     const Skip& c = GetParam();
-    boot(c.scene, {.interstitialFills = c.fills});
+    boot(c.scene, {.adManager = c.adManager, .interstitialFills = c.fills});
     if (!c.online) offline();
     call(c.operation);
     EXPECT_EQ(active(c.probe), c.probeActive);
@@ -285,6 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
         Skip{"CutsceneNothingLoaded", "flow_game", "On_Skip_FirstCutscene", true, false, true, "StartCutscene", true},
         Skip{"PunishmentSkipped", "flow_punish", "OnSkip_Punishment", true, true, false, "Canvas/FailPanel", true},
         Skip{"PunishmentOffline", "flow_punish", "OnSkip_Punishment", false, true, true, "Canvas/FailPanel", false},
+        Skip{"CutsceneNoAdManager", "flow_game", "On_Skip_FirstCutscene", true, true, true, "StartCutscene", true, false},
+        Skip{"PunishmentNoAdManager", "flow_punish", "OnSkip_Punishment", true, true, true, "Canvas/FailPanel", false,
+             false},
         Skip{"PunishmentSkipInGameplayDoesNothing", "flow_game", "OnSkip_Punishment", false, true, false,
              "Canvas/FailPanel", false}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -342,6 +349,24 @@ TEST_F(Flow, FiftyCoinsFrom120Leave170AndBringTheTargetBackAfter15s) {
     world.runFor(0.2f, kStep);
     EXPECT_TRUE(active("Targets/B"));
     EXPECT_FALSE(active("Canvas/Cash"));
+}
+
+// Coin offers pay through the wallet's range guard, with or without a wallet in the
+// scene: a balance near the int range is held at its top, never wrapped.
+TEST_F(Flow, CoinOffersNearTheTopOfTheRangeAreHeldThere) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    boot("flow_game");
+    for (bool wallet : {true, false}) {
+        SCOPED_TRACE(wallet ? "with a wallet" : "without a wallet");
+        load("flow_game");
+        if (!wallet) manager->coinsmanager.reset();
+        store->setInt("coins", kTop - 20);
+        const int warnings = log.count(LogLevel::Warn, "economy");
+        call("getfiftycoins");
+        EXPECT_EQ(store->getInt("coins"), kTop);
+        EXPECT_EQ(text("Canvas/Coins"), std::to_string(kTop));
+        EXPECT_EQ(log.count(LogLevel::Warn, "economy"), warnings + 1);
+    }
 }
 
 struct Reward {
