@@ -12,6 +12,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ struct Options {
     bool rewardedFills = true;
 };
 
-class Flow : public ::testing::Test {
+class Flow : public hh::test::SceneWorld {
 protected:
     void SetUp() override {
         Ads_Manager::resetProcessState();
-        store = &world.provide<Store>(std::make_unique<MemoryStore>());
+        SceneWorld::SetUp();
         network = &static_cast<NetworkSwitch&>(world.provide<Network>(std::make_unique<NetworkSwitch>()));
         for (const char* clip : {"voice0", "voice1", "voice2"}) world.assets().add<AudioClip>(clip, silentClip(2));
         world.scenes().setBuildList(kBuild);
@@ -59,26 +60,18 @@ protected:
         settings->sandbox.placement(AdFormat::Interstitial).fill = o.interstitialFills;
         settings->sandbox.placement(AdFormat::Rewarded).fill = o.rewardedFills;
         world.provide(std::move(settings));
-        std::vector<std::string> errors;
         if (o.adManager) {
-            ASSERT_TRUE(world.scenes().loadFromText(kAdsScene, "ads.json", LoadMode::Single, &errors)) << errors.front();
+            loadText(kAdsScene, "ads.json");
             world.runFor(0.5f, kStep);  // the SDK starts and both advertisements load
         }
         load(scene);
     }
     void load(const std::string& scene) {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(world.scenes().loadNow(scene, LoadMode::Single, &errors)) << errors.front();
+        loadScene(scene);
         world.step(kStep);
         manager = GameManger::instance.get();
         ASSERT_NE(manager, nullptr);
     }
-    Object& find(const char* path) {
-        Object* o = world.scenes().activeScene()->find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    bool active(const char* path) { return find(path).activeSelf(); }
     std::string text(const char* path) { return find(path).getComponent<Text>()->text; }
     int canvasOrder() { return find("Canvas").getComponent<Canvas>()->sortingOrder; }
     float timeScale() { return world.time().timeScale(); }
@@ -87,8 +80,6 @@ protected:
     void call(const std::string& method) { ASSERT_TRUE(callMethod(manager->object(), "GameManger", method, {})); }
     void offline() { network->set(NetworkReachability::NotReachable); }
 
-    World world{WorldConfig{HH_TEST_DATA}};
-    Store* store = nullptr;
     NetworkSwitch* network = nullptr;
     GameManger* manager = nullptr;
     LogCapture log;
