@@ -9,8 +9,11 @@ namespace hh::game {
 bool isInternetReachable(World& w) { return Network::of(w).internetReachable(); }
 
 bool interstitialForReward(World& w, Ads_Manager* mediation, const std::function<void()>& reward,
-                           std::string_view notLoadedToast) {
-    if (!mediation) return false;
+                           std::string_view notLoadedToast, std::string_view noManagerToast) {
+    if (!mediation) {
+        if (!noManagerToast.empty()) ToastUtils::send(noManagerToast);
+        return false;
+    }
     if (!isInternetReachable(w)) {
         ToastUtils::send(kNoInternetConnection);
         return false;

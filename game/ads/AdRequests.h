@@ -1,8 +1,9 @@
 #pragma once
-// How the game asks for advertisements: the contract between every Part that pays a
-// reward for an advertisement and the advertisement manager (Ads_Manager.h).
+// How the game asks for advertisements: the contract between everything that pays a
+// reward for an advertisement and the advertisement manager (Ads_Manager.h). Every
+// reward path goes through the helpers at the end of this file.
 //
-// Finding the manager: Ads_Manager::instance (the manager created last; it survives
+// Finding the manager: Ads_Manager::instance (the one manager that serves; it survives
 // scene loads), or a scene-wide search for the component at the caller's start, kept
 // in a field conventionally named `mediation`. Either may be empty: test before use.
 //
@@ -65,11 +66,12 @@ private:
 // The reachability test every advertisement action makes first: anything but not reachable.
 bool isInternetReachable(World& w);
 
-// Interstitial for a reward. Nothing without a manager; "No Internet Connection!"
-// without network; with an interstitial ready, shows it and grants the reward at once;
-// otherwise the toast notLoadedToast. Answers whether the reward was granted.
+// Interstitial for a reward. Without a manager the toast noManagerToast (nothing when
+// it is empty, the usual case); "No Internet Connection!" without network; with an
+// interstitial ready, shows it and grants the reward at once; otherwise the toast
+// notLoadedToast. Answers whether the reward was granted.
 bool interstitialForReward(World& w, Ads_Manager* mediation, const std::function<void()>& reward,
-                           std::string_view notLoadedToast);
+                           std::string_view notLoadedToast, std::string_view noManagerToast = {});
 
 // Rewarded video with a callback: ShowRewardedVideo when there is a manager, else nothing.
 void rewardedVideo(Ads_Manager* mediation, RewardUserDelegate reward);

@@ -63,6 +63,16 @@ void Ads_Manager::awake() {
 }
 
 void Ads_Manager::start() {
+    // One manager serves the whole run. Another one (the first scene loaded again, as
+    // Home does) would start the SDK a second time, create the banners twice, reset
+    // "RepoLevels" and answer every SDK event beside the first, paying each reward twice.
+    if (instance && instance.get() != this) {
+        logWarn(kLog, "{}: '{}' already serves advertisements; this second manager starts nothing and is removed",
+                object().path(), instance->object().path());
+        second_ = true;
+        world().destroy(*this);
+        return;
+    }
     OppenApp_Not_Shown = false;
     Input& input = Input::of(world());
     input.setPointerVisible(true);
@@ -328,17 +338,17 @@ void Ads_Manager::ShowBannerForTime() {
 }
 
 void Ads_Manager::update() {
-    if (!isHideBanner) return;
+    if (second_ || !isHideBanner) return;
     BannerHideTime += time().deltaTime();
     if (BannerHideTime >= HideTime) ShowBannerForTime();
 }
 
 void Ads_Manager::onApplicationPause(bool paused) {
-    if (!paused && !firstOpen) ShowAppOpen();
+    if (!second_ && !paused && !firstOpen) ShowAppOpen();
 }
 
 void Ads_Manager::onApplicationFocus(bool focused) {
-    if (!focused || firstOpen) return;
+    if (second_ || !focused || firstOpen) return;
     if (OppenApp_Not_Shown) {
         OppenApp_Not_Shown = false;
         return;

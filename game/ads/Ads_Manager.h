@@ -5,7 +5,8 @@
 // close or fail, shows app-open advertisements when the app comes back, and reports
 // every paid impression to analytics and attribution. Callers use the contract of
 // AdRequests.h. The manager is an object of the first scene and survives every later
-// scene load; its static fields live for the whole process.
+// scene load; its static fields live for the whole process. A second manager that starts
+// while one serves (the first scene loaded again) logs it and removes itself unstarted.
 //
 // Timing: SDK events arrive on the main loop during a frame (the SDK's own delays are
 // real time); the load retries are delayed calls of LoadInterstitial / LoadRewardedAd on
@@ -31,7 +32,7 @@ namespace hh::game {
 
 class Ads_Manager : public Component {
 public:
-    static Ref<Ads_Manager> instance;  // the manager started last
+    static Ref<Ads_Manager> instance;  // the manager that serves: started while no other one lived
 
     int retryAttempt = 0;  // consecutive failed loads, shared by the interstitial and the rewarded video
     // Ad unit ids and the SDK key are settings (settings.json); a scene may set the ids.
@@ -119,6 +120,7 @@ private:
     std::set<std::string> listening_;
     bool bannersSetUp_ = false;  // decided once, by the reachability at SDK ready
     bool panelWarned_ = false;
+    bool second_ = false;  // started while another manager served: removed at the end of the frame
 };
 
 }  // namespace hh::game

@@ -237,6 +237,7 @@ HH_REGISTER_COMPONENT(Enemy) {
         .field("head", &Enemy::head)
         .field("searchLayers", &Enemy::searchLayers)
         .field("agent", &Enemy::agent)
+        .field("magnit", &Enemy::magnit)
         .field("animator", &Enemy::animator)
         .field("doorsLayer", &Enemy::doorsLayer)
         .field("seeDistance", &Enemy::seeDistance)

@@ -23,7 +23,7 @@ public:
     Ref<Object> head;              // origin and facing of the view test and the door rays
     LayerMask searchLayers = ~0;
     Ref<NavMeshAgent> agent;       // found on creation
-    float magnit = 0;
+    float magnit = 0;              // her speed, every frame while the agent is enabled
     Ref<Animator> animator;        // found on creation
     LayerMask doorsLayer = ~0;
     float seeDistance = 15;
@@ -92,6 +92,7 @@ public:
     Sequence WaitLostTime();
     Sequence WaitPatrolTime(int state);
     Sequence WaitOnHidePlace();
+    Sequence PullOutOfHidePlace();  // the catch of a player found in the hiding place
     Sequence CatchSequence();
     Sequence LookAtEnemy();
     Sequence WaitAndCatch();

@@ -1,9 +1,11 @@
-// Mother's remembered hiding place, the doors in her way, the catch and the reset at
-// respawn, and her dialog sequence.
+// Mother's remembered hiding place (her wait there, the catch when she finds the
+// player), the doors in her way, the catch and the reset at respawn, and her dialog
+// sequence.
 
 #include "game/characters/Enemy.h"
 
 #include "game/characters/IKControl.h"
+#include "game/economy/StoreKeys.h"
 #include "game/player/Door.h"
 #include "game/player/DoorSiders.h"
 #include "game/player/HidePlace.h"
@@ -14,7 +16,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
 
 namespace hh::game {
 
@@ -60,13 +64,53 @@ void Enemy::CheckHidePlace() {
 
 Sequence Enemy::WaitOnHidePlace() {
     co_await seconds(wayPointWaitTime);
-    if (player && player->hidePlace && player->hidePlace == playerHidePlace) {
-        catchPlayerState = 3;  // found; what follows is left to the scene (she stays)
-    } else {
-        // A catch that began during the wait keeps her agent off.
-        if (agent && catchPlayerState == 0) agent->setEnabled(true);
+    if (catchPlayerState != 0) {  // caught during the wait: that catch keeps her agent off
         playerHidePlace.reset();
+        co_return;
     }
+    if (player && player->hidePlace && player->hidePlace == playerHidePlace) {
+        catchPlayerState = 3;  // found
+        startSequence("PullOutOfHidePlace", PullOutOfHidePlace());
+        co_return;
+    }
+    // Released: the search ends as the end of a look-around ends it, so she goes back
+    // to her patrol instead of standing here with searchState 2 for good.
+    if (agent) agent->setEnabled(true);
+    playerHidePlace.reset();
+    lastSawPoint = {0, 0, 0};
+    ResetSearchStates();
+}
+
+// Found in the hiding place: she pulls the player out and the catch takes the road of
+// her other catch (seized, hit, the hit's event, the fail screen), with the hiding
+// place's own hit for her animator and clip for the player's camera.
+Sequence Enemy::PullOutOfHidePlace() {
+    Ref<HidePlace> place = playerHidePlace;
+    playerHidePlace.reset();
+    if (!player || !place) co_return;
+    Store::of(world()).setInt(keys::parent, 0);
+    logInfo("game", "Player Is Catched By Mother");
+    if (agent) agent->setEnabled(false);
+    player->locked = true;
+    if (player->characterController) player->characterController->setEnabled(false);
+    timetowashroom = 1000;
+    place->ExitHidePlace();
+    if (Object* out = place->outPlace.get())
+        player->transform().setPositionAndRotation(out->transform().position(), out->transform().rotation());
+    Vec3 look = player->transform().position() - transform().position();
+    look.y = 0;
+    if (glm::length(look) > 1e-6f) transform().setRotation(lookRotation(look));
+
+    startSequence("LookAtEnemy", LookAtEnemy());
+    player->CatchPlayer(1, "");
+    co_await seconds(0.1f);
+    playVoice(au, catchSound);
+    co_await seconds(0.1f);
+    if (animator) {
+        animator->setInt("HitID", place ? place->enemyAnimationState : 0);
+        animator->setTrigger("HitPlayer");
+    }
+    if (player) player->CatchPlayer(3, place ? place->cameraAnimationName : std::string());
 }
 
 void Enemy::CheckAndOpenDoor() {

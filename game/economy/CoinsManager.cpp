@@ -33,10 +33,14 @@ void CoinsManager::awake() {
 
 int CoinsManager::Get_Coins() { return Store::of(world()).getInt(keys::coins); }
 
-void CoinsManager::Add_Coins(int coins) { change(Store::of(world()), "Add_Coins", coins, coins); }
+void CoinsManager::Add_Coins(int coins) { deposit(Store::of(world()), coins); }
 
-void CoinsManager::Remove_Coins(int coins) {
-    change(Store::of(world()), "Remove_Coins", coins, -static_cast<std::int64_t>(coins));
+void CoinsManager::Remove_Coins(int coins) { withdraw(Store::of(world()), coins); }
+
+void CoinsManager::deposit(Store& store, int coins) { change(store, "Add_Coins", coins, coins); }
+
+void CoinsManager::withdraw(Store& store, int coins) {
+    change(store, "Remove_Coins", coins, -static_cast<std::int64_t>(coins));
 }
 
 HH_REGISTER_COMPONENT(CoinsManager) {

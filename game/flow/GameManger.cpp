@@ -60,13 +60,13 @@ void GameManger::update() {
     currentTime += time().deltaTime();
     if (currentTime < kAdBreakEvery) return;
     currentTime = 0;
-    setCanvasOrder(3);
+    setSortingOrder(3);
     setActive(adloadingtext, true);
     invoke("showinterAd", kAdBreakNotice);
     setMonstersActive(true);
 }
 
-void GameManger::setCanvasOrder(int order) {
+void GameManger::setSortingOrder(int order) {
     if (canvas)
         canvas->sortingOrder = order;
     else
@@ -78,10 +78,6 @@ void GameManger::showStoredCoins() {
 }
 
 bool GameManger::internetReachable() const { return isInternetReachable(world()); }
-
-bool GameManger::interstitialReady() const {
-    return internetReachable() && mediation && mediation->IsInterstitialReady();
-}
 
 void GameManger::loadByIndex(int index) {
     if (world().scenes().activeBuildIndex() < 0)
@@ -99,8 +95,8 @@ void GameManger::playClip(int index) {
 
 void GameManger::showinterAd() {
     setActive(adloadingtext, false);
-    if (mediation) mediation->ShowInterstitial();
-    setCanvasOrder(0);
+    InterstialAd();
+    setSortingOrder(0);
     cancelInvoke("showinterAd");
 }
 
@@ -122,7 +118,7 @@ void GameManger::OnPause() {
     currentTime = 0;
     setActive(Player_Controller, false);
     setActive(Pause_Panel, true);
-    setCanvasOrder(3);
+    setSortingOrder(3);
     InterstialAd();
 }
 
@@ -130,7 +126,7 @@ void GameManger::OnResume() {
     world().time().setTimeScale(1);
     setActive(Player_Controller, true);
     setActive(Pause_Panel, false);
-    setCanvasOrder(0);
+    setSortingOrder(0);
 }
 
 void GameManger::OnFail() {
@@ -160,14 +156,13 @@ void GameManger::OnHome() {
     loadByIndex(world().scenes().activeBuildIndex() - (isPunishment ? 2 : 1));
 }
 
-void GameManger::InterstialAd() {
-    if (mediation) mediation->ShowInterstitial();
-}
+void GameManger::InterstialAd() { interstitial(mediation.get()); }
 
+// The skip buttons: an interstitial for the skip. Whatever keeps the interstitial from
+// showing (no network, no manager, none loaded), the toast is "No Internet Connection!".
 void GameManger::On_Skip_FirstCutscene() {
-    if (!interstitialReady()) return ToastUtils::send(kNoInternetConnection);
-    InterstialAd();
-    After_Startcutscene();
+    interstitialForReward(world(), mediation.get(), [this] { After_Startcutscene(); }, kNoInternetConnection,
+                          kNoInternetConnection);
 }
 
 void GameManger::After_Startcutscene() {
@@ -186,9 +181,8 @@ void GameManger::After_Startcutscene() {
 
 void GameManger::OnSkip_Punishment() {
     if (!isPunishment) return;
-    if (!interstitialReady()) return ToastUtils::send(kNoInternetConnection);
-    InterstialAd();
-    OnFail();
+    interstitialForReward(world(), mediation.get(), [this] { OnFail(); }, kNoInternetConnection,
+                          kNoInternetConnection);
 }
 
 void GameManger::AdBreakTimer() {
@@ -201,7 +195,7 @@ Sequence GameManger::adbreakcorotune() {
     if (!internetReachable()) {
         ToastUtils::send(kNoInternetConnection);
         setActive(Ad_Break, false);
-        setCanvasOrder(0);
+        setSortingOrder(0);
         co_return;
     }
     setTimerText("3");
@@ -212,7 +206,7 @@ Sequence GameManger::adbreakcorotune() {
     co_await seconds(1);
     InterstialAd();
     setActive(Ad_Break, false);
-    setCanvasOrder(0);
+    setSortingOrder(0);
 }
 
 void GameManger::setTimerText(const char* digit) {
@@ -226,11 +220,11 @@ void GameManger::OnAdsScreenPanel() {
 
 void GameManger::ShowAdOnScreen() {
     setActive(AdLoadingScreen, false);
-    if (mediation) mediation->ShowInterstitial();
-    setCanvasOrder(0);
+    InterstialAd();
+    setSortingOrder(0);
 }
 
-void GameManger::setcanvasorder() { setCanvasOrder(0); }
+void GameManger::setcanvasorder() { setSortingOrder(0); }
 
 void GameManger::UnlockDoorImage() {
     setActive(DoorunlockImage, true);
@@ -258,8 +252,10 @@ void GameManger::onscreencoinsfalls() {
 
 void GameManger::payCoins(int coins) {
     setActive(coinspanel, false);
-    Store& store = Store::of(world());
-    store.setInt(keys::coins, store.getInt(keys::coins) + coins);
+    if (coinsmanager)
+        coinsmanager->Add_Coins(coins);
+    else
+        CoinsManager::deposit(Store::of(world()), coins);
     showStoredCoins();
     setActive(cashholder, true);
     diedmonsterback(15);
@@ -268,13 +264,13 @@ void GameManger::payCoins(int coins) {
 void GameManger::getfiftycoins() { payCoins(50); }
 
 void GameManger::getcoins() {
-    if (Ads_Manager::instance) Ads_Manager::instance->ShowRewardedVideo(RewardUserDelegate(this, &GameManger::rewardcoins));
+    rewardedVideo(Ads_Manager::instance.get(), RewardUserDelegate(this, &GameManger::rewardcoins));
 }
 
 void GameManger::rewardcoins() { payCoins(100); }
 
 void GameManger::gethint() {
-    if (mediation) mediation->ShowRewardedVideo(RewardUserDelegate(this, &GameManger::rewardhint));
+    rewardedVideo(mediation.get(), RewardUserDelegate(this, &GameManger::rewardhint));
 }
 
 void GameManger::rewardhint() { setActive(hintpanel, true); }

@@ -91,14 +91,13 @@ private:
     Sequence cycleMonsters();      // off at 1.5 s, on again 1 s later, after each activation
     Sequence adbreakcorotune();    // the countdown of AdBreakTimer, known by this name
     void setMonstersActive(bool active);
-    void setCanvasOrder(int order);
+    void setSortingOrder(int order);  // of canvas
     void setTimerText(const char* digit);
     void showStoredCoins();        // coinsText from the stored "coins"
-    void payCoins(int coins);      // the end of a coin offer: pay, show, bring the target back
+    void payCoins(int coins);      // the end of a coin offer: pay through the wallet, show, bring the target back
     void playClip(int index);      // Audios[index] on au_gamemanager
     void loadByIndex(int index);
     bool internetReachable() const;
-    bool interstitialReady() const;  // reachable, a manager, and its interstitial loaded
 };
 
 }  // namespace hh::game

@@ -34,9 +34,9 @@ void QuestManager::CurrentQuest(int index) {
         slide->play("questslide");
     else
         logWarn("flow", "QuestManager '{}' has no quest panel animator", object().path());
-    if (index < 0 || index >= static_cast<int>(questTexts.size())) return;
+    if (index < 0 || index >= static_cast<int>(taskLines.size())) return;
     if (!questText) return logWarn("flow", "QuestManager '{}' has no questText", object().path());
-    questText->text = std::string(questTexts[static_cast<std::size_t>(index)]);
+    questText->text = std::string(taskLines[static_cast<std::size_t>(index)]);
 }
 
 HH_REGISTER_COMPONENT(QuestManager) {

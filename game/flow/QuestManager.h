@@ -17,8 +17,8 @@ public:
     static inline Ref<QuestManager> instance;  // the live quest manager (first one wins)
 
     // Task lines by quest index.
-    static constexpr std::array<std::string_view, 4> questTexts = {"Find Storeroom Key", "Find Sleeping Pills",
-                                                                   "Find MainGate Key", "Add Pills in Father's Drinks"};
+    static constexpr std::array<std::string_view, 4> taskLines = {"Find Storeroom Key", "Find Sleeping Pills",
+                                                                  "Find MainGate Key", "Add Pills in Father's Drinks"};
     static constexpr float messageSeconds = 3.0f;
 
     Ref<Text> questText;     // the task line of the quest panel

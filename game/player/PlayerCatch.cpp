@@ -43,6 +43,6 @@ void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
     }
 }
 
-void PlayerController::CatchPlayerState(int state) { CatchPlayer(state, {}); }
+void PlayerController::CatchPlayerWithoutClip(int state) { CatchPlayer(state, {}); }
 
 }  // namespace hh::game

@@ -284,7 +284,7 @@ HH_REGISTER_COMPONENT(PlayerController) {
         .field("standImage", &PlayerController::standImage)
         .field("countingClips", &PlayerController::countingClips)
         .field("punishmentCounter", &PlayerController::punishmentCounter)
-        .method("CatchPlayer", &PlayerController::CatchPlayerState)
+        .method("CatchPlayer", &PlayerController::CatchPlayerWithoutClip)
         .method("Hide", &PlayerController::Hide)
         .method("FailGame", &PlayerController::FailGame)
         .method("FootStepPlay", &PlayerController::FootStepPlay)

@@ -67,7 +67,7 @@ public:
     static constexpr float sightBelowTop = 0.4f;
 
     void CatchPlayer(int state, const std::string& camHitName);
-    void CatchPlayerState(int state);  // by-name form without a clip name
+    void CatchPlayerWithoutClip(int state);  // by-name form without a clip name
     void Hide(int state);
     void FailGame();
     void FootStepPlay();

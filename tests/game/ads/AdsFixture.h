@@ -13,6 +13,7 @@
 #include "platform/services/Settings.h"
 #include "platform/services/UtcClock.h"
 #include "platform/store/Store.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 
 namespace hh::test {
 
-class AdsWorld : public ::testing::Test {
+class AdsWorld : public SceneWorld {
 protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
@@ -42,7 +43,7 @@ protected:
                               false, {}};
         ASSERT_TRUE(provideServices(world, config, error)) << error;
         clock = &static_cast<ManualUtcClock&>(world.provide<UtcClock>(std::make_unique<ManualUtcClock>()));
-        world.provide<Store>(std::make_unique<MemoryStore>());
+        SceneWorld::SetUp();  // the memory store in place of the services' one
         sandbox = SandboxAdNetwork::of(world);
         network = NetworkSwitch::of(world);
         units = ServiceSettings::of(world).adUnits;
@@ -50,8 +51,7 @@ protected:
     void TearDown() override { game::Ads_Manager::resetProcessState(); }
 
     void load(const std::string& scene = kManagerScene) {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(world.scenes().loadFromText(scene, "fixture.json", LoadMode::Single, &errors)) << errors.front();
+        loadText(scene);
         manager = world.findObjectOfType<game::Ads_Manager>();
     }
     // Loads the manager's scene and runs until the SDK is ready and the first loads answered.
@@ -77,7 +77,6 @@ protected:
 
     bool offline = false;  // the network at set-up
     std::filesystem::path dataDir = makeTempDir("ads");
-    World world{WorldConfig{HH_TEST_DATA}};
     ManualUtcClock* clock = nullptr;
     SandboxAdNetwork* sandbox = nullptr;
     NetworkSwitch* network = nullptr;

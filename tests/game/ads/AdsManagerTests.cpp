@@ -60,6 +60,34 @@ TEST_F(AdsManager, StartSetsUpTheSdkAndSurvivesSceneLoads) {
     EXPECT_EQ(world.findObjectOfType<Ads_Manager>(), manager);
 }
 
+// The first scene loaded again (Home goes back to it) brings a second manager while
+// the first still serves: it must not start the SDK, create banners, reset the level
+// or answer SDK events, so one watched video pays once.
+TEST_F(AdsManager, ASecondManagerStartsNothingAndARewardPaysOnce) {
+    sandbox->setLoadDelay(AdFormat::AppOpen, 100000);  // keep the screen free
+    start();
+    Store::of(world).setInt("RepoLevels", 3);
+    const int sdkStarts = calls("initializeSdk"), bannerWidths = calls("setBannerWidth");
+    Ads_Manager* first = manager;
+    LogCapture log;
+    load();  // the same scene again, as Home loads it
+    run(0.5f);
+
+    EXPECT_EQ(Ads_Manager::instance.get(), first);
+    EXPECT_EQ(world.findObjectsOfType<Ads_Manager>().size(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Warn, "ads"), 1);
+    EXPECT_EQ(calls("initializeSdk"), sdkStarts);
+    EXPECT_EQ(calls("setBannerWidth"), bannerWidths);
+    EXPECT_EQ(Store::of(world).getInt("RepoLevels"), 3);
+
+    int paid = 0;
+    ASSERT_TRUE(sandbox->isRewardedAdReady(units.rewarded));
+    Ads_Manager::instance->ShowRewardedVideo([&] { ++paid; });
+    untilClosed();
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(log.count("Reward should give to user "), 1);
+}
+
 TEST_F(AdsManager, IsShowBannerShowsBothBannersOnCreation) {
     start(R"({"objects": [
         {"name": "Ads", "components": [{"type": "Ads_Manager", "isShowBanner": true, "hideBannerPanel": "Panel",

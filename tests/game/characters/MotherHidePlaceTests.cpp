@@ -1,7 +1,9 @@
-// The hiding place Mother saw the player enter: her walk to its stand, her wait there
-// and what the player's leaving does to it.
+// The hiding place Mother saw the player enter: her walk to its stand, her wait there,
+// what the player's leaving does to it, and the catch when she finds him inside.
 
 #include "tests/game/characters/MotherHouse.h"
+
+#include "game/economy/StoreKeys.h"
 
 namespace hh::game::test {
 namespace {
@@ -88,11 +90,15 @@ TEST_P(MotherHidePlace, WaitsOnlyAtAPlaceSheSawThePlayerEnter) {
     EXPECT_GT(stepUntil([&] { return agent->enabled(); }, 2), 0);  // released at the end of her wait
     EXPECT_FALSE(mother->playerHidePlace);
     EXPECT_EQ(mother->catchPlayerState, 0);
-    // With searchState still 2 she does not go and search the noticed point.
+    // The search ends as a look-around's end ends it, and she goes back to her patrol.
+    EXPECT_EQ(mother->searchState, 0);
+    EXPECT_FALSE(mother->searchPlayer);
+    EXPECT_EQ(mother->lastSawPoint, Vec3(0, 0, 0));
+    world.step(kStep);
+    EXPECT_EQ(mother->wpID, 1);  // her only goal, WP3
+    const Vec3 goal = find("Waypoints/WP3").transform().position();
     world.runFor(2, kStep);
-    EXPECT_EQ(mother->searchState, 2);
-    EXPECT_EQ(mother->lastSawPoint, noticed);
-    EXPECT_LE(distance(motherAt(), stand()), agent->stoppingDistance + 0.1f);
+    EXPECT_LT(flat(motherAt(), goal), flat(stand(), goal) - 2);  // on her way there
 }
 
 INSTANTIATE_TEST_SUITE_P(Mother, MotherHidePlace,
@@ -120,6 +126,55 @@ TEST_F(MotherHiding, ACatchDuringHerWaitKeepsHerAgentOff) {
     world.runFor(2, kStep);  // past the end of her wait
     EXPECT_EQ(mother->catchPlayerState, 2);
     EXPECT_FALSE(agent->enabled());
+}
+
+// Found inside: she pulls the player out and the catch runs its road to the fail
+// screen, with the hiding place's hit for her animator and clip for the camera.
+TEST_F(MotherHiding, FoundInsideSheCatchesThePlayerToTheFailScreen) {
+    store->setInt(keys::parent, 1);
+    holdPlayer(kInView);
+    world.step(kStep);
+    movePlayer(kInBed);
+    ASSERT_GT(stepUntil([&] { return mother->searchState == 2; }, 6), 0);
+    Animation& camera = *find("Player/Camera").getComponent<Animation>();
+    Animation& blood = *find("Canvas/Blood").getComponent<Animation>();
+    LogCapture log;
+    ASSERT_GT(stepUntil([&] { return mother->catchPlayerState == 3; }, 3), 0);
+
+    EXPECT_EQ(store->getInt(keys::parent), 0);
+    EXPECT_EQ(log.count("Player Is Catched By Mother"), 1);
+    EXPECT_EQ(log.count("Here"), 1);  // the player's CatchPlayer(1)
+    EXPECT_TRUE(player->locked);
+    EXPECT_FALSE(body->enabled());
+    EXPECT_FALSE(player->hidePlace);  // pulled out
+    EXPECT_FALSE(mother->playerHidePlace);
+    EXPECT_LT(distance(playerAt(), find("Bed/Out").transform().position()), 1e-4f);
+    EXPECT_FALSE(agent->enabled());
+
+    // Seconds since she found him at which each step was first seen.
+    constexpr float kCatchStep = 0.01f;
+    float catchSound = -1, hit = -1, cameraClip = -1, lands = -1, fail = -1;
+    auto mark = [](float& at, bool holds, float t) {
+        if (holds && at < 0) at = t;
+    };
+    for (int frame = 1; frame <= 300; ++frame) {
+        world.step(kCatchStep);
+        const float t = static_cast<float>(frame) * kCatchStep;
+        mark(catchSound, voice->isPlaying(), t);
+        mark(hit, animator->isInState("HitHidden"), t);
+        mark(cameraClip, camera.playingClip() == "CameraBedHit", t);
+        mark(lands, blood.playingClip() == "BloodFade", t);
+        mark(fail, find("Canvas/Fail").activeSelf() && world.time().timeScale() == 0, t);
+    }
+    constexpr float kSlack = 1.5f * kCatchStep;
+    EXPECT_NEAR(catchSound, 0.1f, kSlack);
+    EXPECT_NEAR(hit, 0.2f, kSlack);
+    EXPECT_EQ(animator->getInt("HitID"), 2);
+    EXPECT_NEAR(cameraClip, 0.2f, kSlack);
+    EXPECT_NEAR(lands, 0.8f, kSlack);  // the event 0.6 s into her hit
+    EXPECT_NEAR(fail, lands + 2, kSlack);
+    EXPECT_EQ(mother->catchPlayerState, 3);
+    EXPECT_EQ(log.count("Player Is Catched By Mother"), 1);  // one catch, not a second one on top
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/store/Store.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,23 +35,13 @@
 
 namespace hh::game::test {
 
-// A power of two, so that summed frame times are exact.
-inline constexpr float kStep = 1.0f / 64.0f;
+inline constexpr float kStep = hh::test::kFixtureStep;
 
-class MotherHouse : public ::testing::Test {
+class MotherHouse : public hh::test::SceneWorld {
 protected:
-    void SetUp() override { store = &world.provide<Store>(std::make_unique<MemoryStore>()); }
-
     // Loads the house; patch may change the scene first (see component()).
-    void load(const std::function<void(nlohmann::json&)>& patch = {}) {
-        std::string text, error;
-        ASSERT_TRUE(world.assets().readText("scenes/mother_house.json", text, error)) << error;
-        nlohmann::json doc = nlohmann::json::parse(text);
-        if (patch) patch(doc);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(world.scenes().loadFromText(doc.dump(), "mother_house.json", LoadMode::Single, &errors,
-                                                "mother_house"))
-            << errors.front();
+    void load(const Patch& patch = {}) {
+        loadScene("mother_house", patch);
         mother = find("Mother").getComponent<Enemy>();
         agent = find("Mother").getComponent<NavMeshAgent>();
         animator = find("Mother").getComponent<Animator>();
@@ -61,32 +52,8 @@ protected:
         world.runFor(0.75f, kStep);  // spawned, the player's body back on and settled
     }
 
-    // The fields of a component of a root object of the scene document.
-    static nlohmann::json& component(nlohmann::json& doc, const std::string& object, const std::string& type) {
-        for (auto& o : doc["objects"])
-            if (o["name"] == object)
-                for (auto& c : o["components"])
-                    if (c["type"] == type) return c;
-        ADD_FAILURE() << object << " has no " << type;
-        static nlohmann::json none;
-        return none;
-    }
     static nlohmann::json& enemyFields(nlohmann::json& doc) { return component(doc, "Mother", "Enemy"); }
-    static void removeComponent(nlohmann::json& doc, const std::string& object, const std::string& type) {
-        for (auto& o : doc["objects"])
-            if (o["name"] == object) {
-                auto& list = o["components"];
-                for (auto it = list.begin(); it != list.end(); ++it)
-                    if ((*it)["type"] == type) return void(list.erase(it));
-            }
-        ADD_FAILURE() << object << " has no " << type;
-    }
 
-    Object& find(const char* path) {
-        Object* o = world.scenes().activeScene()->find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
     Vec3 head() { return find("Mother/Head").transform().position(); }
     Vec3 motherAt() { return mother->transform().position(); }
     Vec3 playerAt() { return player->transform().position(); }
@@ -113,21 +80,9 @@ protected:
         screen.setActive(true);
     }
 
-    // Steps until done() holds; the seconds it took (in frame steps, also while time
-    // stands still), or -1 when it did not hold within limit.
-    float stepUntil(const std::function<bool()>& done, float limit) {
-        for (int frame = 1; static_cast<float>(frame) * kStep <= limit; ++frame) {
-            world.step(kStep);
-            if (done()) return static_cast<float>(frame) * kStep;
-        }
-        return -1;
-    }
-
     // Horizontal distance, for points that sit on the navigation mesh.
     static float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
-    World world{WorldConfig{HH_TEST_DATA}};
-    Store* store = nullptr;
     Enemy* mother = nullptr;
     NavMeshAgent* agent = nullptr;
     Animator* animator = nullptr;

@@ -1,6 +1,7 @@
 #include "game/flow/GameManger.h"
 
 #include "game/ads/Ads_Manager.h"
+#include "game/economy/CoinsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
@@ -11,8 +12,11 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace hh::game {
 namespace {
@@ -32,11 +36,11 @@ struct Options {
     bool rewardedFills = true;
 };
 
-class Flow : public ::testing::Test {
+class Flow : public hh::test::SceneWorld {
 protected:
     void SetUp() override {
         Ads_Manager::resetProcessState();
-        store = &world.provide<Store>(std::make_unique<MemoryStore>());
+        SceneWorld::SetUp();
         network = &static_cast<NetworkSwitch&>(world.provide<Network>(std::make_unique<NetworkSwitch>()));
         for (const char* clip : {"voice0", "voice1", "voice2"}) world.assets().add<AudioClip>(clip, silentClip(2));
         world.scenes().setBuildList(kBuild);
@@ -56,26 +60,18 @@ protected:
         settings->sandbox.placement(AdFormat::Interstitial).fill = o.interstitialFills;
         settings->sandbox.placement(AdFormat::Rewarded).fill = o.rewardedFills;
         world.provide(std::move(settings));
-        std::vector<std::string> errors;
         if (o.adManager) {
-            ASSERT_TRUE(world.scenes().loadFromText(kAdsScene, "ads.json", LoadMode::Single, &errors)) << errors.front();
+            loadText(kAdsScene, "ads.json");
             world.runFor(0.5f, kStep);  // the SDK starts and both advertisements load
         }
         load(scene);
     }
     void load(const std::string& scene) {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(world.scenes().loadNow(scene, LoadMode::Single, &errors)) << errors.front();
+        loadScene(scene);
         world.step(kStep);
         manager = GameManger::instance.get();
         ASSERT_NE(manager, nullptr);
     }
-    Object& find(const char* path) {
-        Object* o = world.scenes().activeScene()->find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    bool active(const char* path) { return find(path).activeSelf(); }
     std::string text(const char* path) { return find(path).getComponent<Text>()->text; }
     int canvasOrder() { return find("Canvas").getComponent<Canvas>()->sortingOrder; }
     float timeScale() { return world.time().timeScale(); }
@@ -84,8 +80,6 @@ protected:
     void call(const std::string& method) { ASSERT_TRUE(callMethod(manager->object(), "GameManger", method, {})); }
     void offline() { network->set(NetworkReachability::NotReachable); }
 
-    World world{WorldConfig{HH_TEST_DATA}};
-    Store* store = nullptr;
     NetworkSwitch* network = nullptr;
     GameManger* manager = nullptr;
     LogCapture log;
@@ -261,13 +255,14 @@ struct Skip {
     bool toast;
     const char* probe;  // the object that tells whether the skip happened
     bool probeActive;
+    bool adManager = true;
 };
 
 class Skips : public Flow, public ::testing::WithParamInterface<Skip> {};
 
 TEST_P(Skips, NeedAReadyInterstitial) {
     const Skip& c = GetParam();
-    boot(c.scene, {.interstitialFills = c.fills});
+    boot(c.scene, {.adManager = c.adManager, .interstitialFills = c.fills});
     if (!c.online) offline();
     call(c.operation);
     EXPECT_EQ(active(c.probe), c.probeActive);
@@ -285,6 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
         Skip{"CutsceneNothingLoaded", "flow_game", "On_Skip_FirstCutscene", true, false, true, "StartCutscene", true},
         Skip{"PunishmentSkipped", "flow_punish", "OnSkip_Punishment", true, true, false, "Canvas/FailPanel", true},
         Skip{"PunishmentOffline", "flow_punish", "OnSkip_Punishment", false, true, true, "Canvas/FailPanel", false},
+        Skip{"CutsceneNoAdManager", "flow_game", "On_Skip_FirstCutscene", true, true, true, "StartCutscene", true, false},
+        Skip{"PunishmentNoAdManager", "flow_punish", "OnSkip_Punishment", true, true, true, "Canvas/FailPanel", false,
+             false},
         Skip{"PunishmentSkipInGameplayDoesNothing", "flow_game", "OnSkip_Punishment", false, true, false,
              "Canvas/FailPanel", false}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -342,6 +340,24 @@ TEST_F(Flow, FiftyCoinsFrom120Leave170AndBringTheTargetBackAfter15s) {
     world.runFor(0.2f, kStep);
     EXPECT_TRUE(active("Targets/B"));
     EXPECT_FALSE(active("Canvas/Cash"));
+}
+
+// Coin offers pay through the wallet's range guard, with or without a wallet in the
+// scene: a balance near the int range is held at its top, never wrapped.
+TEST_F(Flow, CoinOffersNearTheTopOfTheRangeAreHeldThere) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    boot("flow_game");
+    for (bool wallet : {true, false}) {
+        SCOPED_TRACE(wallet ? "with a wallet" : "without a wallet");
+        load("flow_game");
+        if (!wallet) manager->coinsmanager.reset();
+        store->setInt("coins", kTop - 20);
+        const int warnings = log.count(LogLevel::Warn, "economy");
+        call("getfiftycoins");
+        EXPECT_EQ(store->getInt("coins"), kTop);
+        EXPECT_EQ(text("Canvas/Coins"), std::to_string(kTop));
+        EXPECT_EQ(log.count(LogLevel::Warn, "economy"), warnings + 1);
+    }
 }
 
 struct Reward {

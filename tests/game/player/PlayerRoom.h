@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/store/Store.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,19 @@
 
 namespace hh::game::test {
 
-// A power of two, so that fall speeds and heights in the tests come out exact.
-inline constexpr float kStep = 1.0f / 64.0f;
+inline constexpr float kStep = hh::test::kFixtureStep;
 
-class PlayerRoom : public ::testing::Test {
+class PlayerRoom : public hh::test::SceneWorld {
 protected:
     void SetUp() override {
-        store = &world.provide<Store>(std::make_unique<MemoryStore>());
+        SceneWorld::SetUp();
         // The first footstep is long, so that playing it would show.
         world.assets().add<AudioClip>("step0", silentClip(5));
         for (const char* clip : {"step1", "step2", "crack"}) world.assets().add<AudioClip>(clip, silentClip(0.2f));
     }
 
     void load() {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(world.scenes().loadNow("player_room", LoadMode::Single, &errors)) << errors.front();
+        loadScene("player_room");
         player = find("Player").getComponent<PlayerController>();
         body = find("Player").getComponent<CharacterController>();
         control = find("Control").getComponent<GameControll>();
@@ -50,12 +49,6 @@ protected:
         world.runFor(0.25f, kStep);  // the player settles on the floor
     }
 
-    Object& find(const char* path) {
-        Object* o = world.scenes().activeScene()->find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    bool active(const char* path) { return find(path).activeSelf(); }
     Input& input() { return Input::of(world); }
     Transform& camera() { return find("Player/Camera").transform(); }
     std::string playing(const char* path) { return find(path).getComponent<Animation>()->playingClip(); }
@@ -81,8 +74,6 @@ protected:
     }
     bool holdsCup() const { return cup->transform().parent() != nullptr && inventory->CurrentItem.get() == cup; }
 
-    World world{WorldConfig{HH_TEST_DATA}};
-    Store* store = nullptr;
     PlayerController* player = nullptr;
     CharacterController* body = nullptr;
     GameControll* control = nullptr;
