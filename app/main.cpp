@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
 
     cli.fallthrough();  // the common options may also follow the command
     auto* demo = cli.add_subcommand("demo", "headless scripted playthrough; prints its timeline");
+    bool verbose = false;
+    demo->add_flag("--verbose", verbose, "also print the advertisement plumbing and every other engine line");
     std::string simScene, simScript;
     auto* sim = cli.add_subcommand("sim", "run a scenario script against a scene");
     sim->add_option("scene", simScene, "scene name (default: the script's \"scene\")");
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
     if (!assets.empty()) options.assetsRoot = assets;
     if (quiet) hh::setConsoleLogLevel(hh::LogLevel::Warn);
 
-    if (*demo) return runDemo(options);
+    if (*demo) return runDemo(options, verbose);
     if (*sim) return runSim(options, simScene, simScript);
     if (*check) return runCheck(options, checkScenes);
     return runGame(options, screenshot, frames);
