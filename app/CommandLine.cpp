@@ -80,6 +80,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
 
     cli.fallthrough();  // the common options may also follow the command
     auto* demo = cli.add_subcommand("demo", "headless scripted playthrough; prints its timeline");
+    demo->add_flag("--verbose", c.verbose, "also print the advertisement plumbing and every other engine line");
     auto* sim = cli.add_subcommand("sim", "run a scenario script against a scene");
     sim->add_option("scene", c.simScene, "scene name (default: the script's \"scene\")");
     sim->add_option("--script", c.simScript, "scenario script (JSON)")->required()->check(CLI::ExistingFile);

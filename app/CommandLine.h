@@ -22,6 +22,7 @@ struct CommandLine {
     std::string screenshot;
     int frames = 60;
     bool quiet = false;
+    bool verbose = false;                  // demo: also the advertisement plumbing and every engine line
 };
 
 // Parses argv. Nothing when the program is to end at once, with its exit status in

@@ -35,7 +35,7 @@ int runGame(const HostOptions& options, const std::string& screenshot, int frame
     }
     std::cout << "hushhouse: this build has no window; running the headless demo\n";
 #endif
-    return runDemo(options);
+    return runDemo(options, false);
 }
 
 }  // namespace hh::app

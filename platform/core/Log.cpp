@@ -22,6 +22,7 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::sink> console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers;
     std::vector<std::weak_ptr<LogCapture::Impl>> captures;
+    std::vector<std::string> muted;
 };
 
 LogState& state() {
@@ -46,9 +47,15 @@ void setConsoleLogLevel(LogLevel level) {
     state().console->set_level(toSpd(level));
 }
 
+void setConsoleMutedChannels(std::vector<std::string> channels) {
+    std::lock_guard lock(state().mutex);
+    state().muted = std::move(channels);
+}
+
 void logLine(LogLevel level, std::string_view channel, std::string_view message) {
     auto& s = state();
     std::shared_ptr<spdlog::logger> logger;
+    bool muted = false;
     std::vector<std::shared_ptr<LogCapture::Impl>> captures;
     {
         std::lock_guard lock(s.mutex);
@@ -60,11 +67,12 @@ void logLine(LogLevel level, std::string_view channel, std::string_view message)
             it = s.loggers.emplace(std::string(channel), l).first;
         }
         logger = it->second;
+        muted = std::find(s.muted.begin(), s.muted.end(), channel) != s.muted.end();
         std::erase_if(s.captures, [](auto& w) { return w.expired(); });
         for (auto& w : s.captures)
             if (auto c = w.lock()) captures.push_back(c);
     }
-    logger->log(toSpd(level), "{}", message);
+    if (!muted) logger->log(toSpd(level), "{}", message);
     for (auto& c : captures) {
         std::lock_guard lock(c->mutex);
         c->entries.push_back({level, std::string(channel), std::string(message)});

@@ -16,6 +16,9 @@ enum class LogLevel { Debug, Info, Warn, Error };
 
 void logLine(LogLevel level, std::string_view channel, std::string_view message);
 void setConsoleLogLevel(LogLevel level);  // lines below it are not printed (still captured)
+// Lines of these channels are not printed (still captured): for a host that prints them
+// itself, so that a terminal shows each line once.
+void setConsoleMutedChannels(std::vector<std::string> channels);
 
 template <class... A>
 void logInfo(std::string_view channel, fmt::format_string<A...> f, A&&... a) {

@@ -1,9 +1,7 @@
 #pragma once
 // A runtime service (physics, navigation, tweens, animation, audio, input, interface
-// ...) owned by the world. Services hook into the frame at fixed points:
-//   beginFrame → fixedStep (0..n times) → [frame steps] → [delayed calls, sequences]
-//   → afterSequences → [late frame steps] → animate → inverseKinematics → render
-//   → [immediate-mode drawing] → endFrame → [destroys, scene loads].
+// ...) owned by the world. Services hook into the frame at fixed points; where each
+// hook falls among the component hooks is the frame order written in World.h.
 
 namespace hh {
 

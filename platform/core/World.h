@@ -1,10 +1,26 @@
 #pragma once
 // The world: every loaded scene, the frame loop, time, randomness, assets, delayed
-// calls and sequences, and the services. One frame:
-//   input → fixed physics steps (contacts) → start of new components → frame steps in
-//   scene order → due delayed calls and sequences → tweens → late frame steps →
-//   animation → inverse kinematics → render and the immediate-mode drawing pass →
-//   destroys → scene loads requested during the frame.
+// calls and sequences, and the services.
+//
+// The frame order, written here only (step() runs it; tests/platform/core/
+// FrameOrderTests.cpp pins it). Service hooks (Service.h) run in the order the
+// services were provided; component hooks in scene order.
+//   1. beginFrame            services: input takes this frame's events, due answers of
+//                            the advertisement network arrive, last frame's labels clear
+//   2. fixedStep, 0..n times services: physics at the fixed step of scaled time;
+//                            trigger and collision contacts reach components here
+//   3. start                 components new since the last frame
+//   4. update                components: the frame steps
+//   5. scheduler             delayed calls and sequences that are due
+//   6. afterSequences        services: tweens, navigation agents
+//   7. lateUpdate            components: the late frame steps
+//   8. animate               services: animators and clips (animation events fire)
+//   9. inverseKinematics     services: the inverse-kinematics pass (onAnimatorIK)
+//  10. render                services (the desktop host draws after the whole frame)
+//  11. onGui                 components: the immediate-mode drawing pass
+//  12. endFrame              services: audio, launched pages
+//  13. destroys requested during the frame
+//  14. scene loads requested during the frame (sceneUnloading, sceneLoaded)
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"

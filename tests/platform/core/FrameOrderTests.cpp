@@ -1,0 +1,124 @@
+// The order of one frame (World.h) across services and components: two services hook
+// into every point of the frame (in the order they were provided), two components run
+// every per-frame hook, and the scheduler's delayed call and sequence come due in it.
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hh::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines& frameLog() {
+    static Lines log;
+    return log;
+}
+
+class RecordingService : public Service {
+public:
+    explicit RecordingService(std::string name) : name_(std::move(name)) {}
+    void beginFrame(World&) override { note("beginFrame"); }
+    void fixedStep(World&, float) override { note("fixedStep"); }
+    void afterSequences(World&, float) override { note("afterSequences"); }
+    void animate(World&, float) override { note("animate"); }
+    void inverseKinematics(World&) override { note("inverseKinematics"); }
+    void render(World&) override { note("render"); }
+    void endFrame(World&) override { note("endFrame"); }
+    void sceneLoaded(World&, Scene& s) override { note("sceneLoaded " + s.name()); }
+    void sceneUnloading(World&, Scene&) override { note("sceneUnloading"); }
+
+private:
+    void note(const std::string& what) { frameLog().push_back(name_ + ":" + what); }
+    std::string name_;
+};
+// Two types, because the world holds one service per type.
+class PhysicsLike : public RecordingService {
+public:
+    PhysicsLike() : RecordingService("physics") {}
+};
+class TweensLike : public RecordingService {
+public:
+    TweensLike() : RecordingService("tweens") {}
+};
+
+class FrameProbe : public Component {
+public:
+    std::string_view label;
+    bool destroySelfInUpdate = false;
+    bool loadSceneInLateUpdate = false;
+
+    void start() override { note("start"); }
+    void update() override {
+        note("update");
+        if (destroySelfInUpdate) world().destroy(object());
+    }
+    void lateUpdate() override {
+        note("lateUpdate");
+        if (loadSceneInLateUpdate) world().scenes().loadScene("flow_other");
+    }
+    void onGui() override { note("onGui"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+
+    void Delayed() { note("delayed call"); }
+    Sequence waitBriefly() {
+        note("sequence begins");
+        co_await seconds(0.01f);
+        note("sequence resumes");
+    }
+
+    void note(const std::string& what) { frameLog().push_back(std::string(label) + ":" + what); }
+};
+HH_REGISTER_COMPONENT(FrameProbe) { c.method("Delayed", &FrameProbe::Delayed); }
+
+TEST(FrameOrder, OneFrameRunsServicesComponentsAndSchedulerInTheWrittenOrder) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    world.scenes().setBuildList({"flow_other"});
+    world.provide(std::make_unique<PhysicsLike>());
+    world.provide(std::make_unique<TweensLike>());
+
+    auto* a = world.createObject("A").addComponent<FrameProbe>();
+    auto* b = world.createObject("B").addComponent<FrameProbe>();
+    a->label = "a";
+    a->loadSceneInLateUpdate = true;
+    b->label = "b";
+    b->destroySelfInUpdate = true;
+    a->invoke("Delayed", 0.01f);
+    a->startSequence(a->waitBriefly());
+    frameLog().clear();
+
+    // Two fixed steps fit into this frame.
+    world.step(2.0f / 60.0f);
+
+    const Lines expected{
+        "physics:beginFrame", "tweens:beginFrame",
+        "physics:fixedStep", "tweens:fixedStep", "physics:fixedStep", "tweens:fixedStep",
+        "a:start", "b:start",
+        "a:update", "b:update",
+        "a:delayed call", "a:sequence resumes",
+        "physics:afterSequences", "tweens:afterSequences",
+        "a:lateUpdate", "b:lateUpdate",
+        "physics:animate", "tweens:animate",
+        "physics:inverseKinematics", "tweens:inverseKinematics",
+        "physics:render", "tweens:render",
+        "a:onGui", "b:onGui",
+        "physics:endFrame", "tweens:endFrame",
+        // Destroys requested during the frame, then the scene load it requested.
+        "b:onDisable", "b:onDestroy",
+        "physics:sceneUnloading", "tweens:sceneUnloading",
+        "a:onDisable", "a:onDestroy",
+        "physics:sceneLoaded flow_other", "tweens:sceneLoaded flow_other",
+    };
+    EXPECT_EQ(frameLog(), expected);
+}
+
+}  // namespace
+}  // namespace hh::test
