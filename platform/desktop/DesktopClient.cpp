@@ -227,6 +227,8 @@ FrameImage DesktopClient::capture() const {
 Vec2 DesktopClient::screenSize() const { return impl_->screen(); }
 
 void DesktopClient::setTouchControls(bool shown) { impl_->input->setTouchControls(shown); }
+bool DesktopClient::pointerCaptured() const { return impl_->input->pointerCaptured(); }
+bool DesktopClient::pointerShown() const { return impl_->input->pointerShown(); }
 
 DesktopClient::Stats DesktopClient::stats() const {
     const auto& s = impl_->scene->stats();

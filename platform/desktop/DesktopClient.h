@@ -42,6 +42,9 @@ public:
     void finish();                   // waits until the GPU has drawn everything asked of it
     Vec2 screenSize() const;         // drawable pixels
     void setTouchControls(bool shown);  // on-screen controls (shown by themselves after a first touch)
+    // The pointer as the window has it: locked (the mouse looks) or free, and shown.
+    bool pointerCaptured() const;
+    bool pointerShown() const;
 
     struct Stats {
         int drawCalls = 0;

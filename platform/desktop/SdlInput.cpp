@@ -68,6 +68,7 @@ SdlInput::SdlInput(World& world) : world_(world) {
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 SdlInput::TouchLayout SdlInput::layout(const Vec2& screen) {
@@ -106,6 +107,7 @@ void SdlInput::focusLost() {
     for (auto& [button, who] : copy)
         for (auto s : who) hold(button, s, false);
     moveKeys_.clear();
+    altHeld_ = false;  // its release may go to another window
     stick_ = lookMotion_ = mouseMotion_ = {0, 0};
     fingers_.clear();
 }
@@ -118,14 +120,16 @@ void SdlInput::key(const SDL_KeyboardEvent& e) {
             if (down) moveKeys_.insert(e.keysym.scancode);
             else moveKeys_.erase(e.keysym.scancode);
             return;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: altHeld_ = down; return;
         default: break;
     }
     if (e.repeat) return;
     const char* b = keyButton(e.keysym.sym);
     if (!b) return;
     hold(b, e.keysym.sym, down);
-    // Esc also hands the pointer back, so that the window's own controls can be reached.
-    if (down && e.keysym.sym == SDLK_ESCAPE) Input::of(world_).setPointerLocked(false);
+    // Esc also hands a locked pointer back, in scenes where it pauses nothing too.
+    if (down && e.keysym.sym == SDLK_ESCAPE && relative_) released_ = true;
 }
 
 void SdlInput::pointer(const Vec2& at, int phase, const Vec2& screen) {
@@ -134,8 +138,15 @@ void SdlInput::pointer(const Vec2& at, int phase, const Vec2& screen) {
     UiSystem& ui = UiSystem::of(world_);
     if (phase == 0) {
         // With the pointer locked the cursor is gone: a click is the interact button.
-        if (!in.pointerLocked() && ui.pointerDown(at, screen)) {
+        if (!relative_ && ui.pointerDown(at, screen)) {
             mouseOnUi_ = true;
+            return;
+        }
+        if (!relative_ && in.pointerLocked()) {
+            // Freed for a while in play: a click beside the interface (a panel's
+            // background, the room after Esc) uses nothing, and after Esc takes the
+            // pointer back.
+            if (!altHeld_) released_ = false;
             return;
         }
         mouseInteract_ = true;
@@ -281,7 +292,9 @@ void SdlInput::handle(const SDL_Event& e, float pixelScale, const Vec2& screen) 
 void SdlInput::beginFrame(float realStep) {
     Input& in = Input::of(world_);
     fresh_.clear();
-    if (covered && covered()) {
+    const bool isCovered = covered && covered();
+    applyPointer(isCovered);
+    if (isCovered) {
         mouseMotion_ = lookMotion_ = {0, 0};
         for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) in.setAxis(axis, 0);
         return;
@@ -298,16 +311,31 @@ void SdlInput::beginFrame(float realStep) {
     in.setAxis("Mouse X", strongest({look.x, padAxis(SDL_CONTROLLER_AXIS_RIGHTX)}));
     in.setAxis("Mouse Y", strongest({-look.y, -padAxis(SDL_CONTROLLER_AXIS_RIGHTY)}));
     mouseMotion_ = lookMotion_ = {0, 0};
+}
 
-    // The game asks for the pointer; the window follows.
-    bool wantRelative = in.pointerLocked();
+void SdlInput::applyPointer(bool isCovered) {
+    Input& in = Input::of(world_);
+    UiSystem& ui = UiSystem::of(world_);
+    // The game asks for the pointer; the window follows, except while something on
+    // screen needs the cursor.
+    bool panel = ui.panelTakesPointer(ui.screenSize());
+    if (panel != panelWasUp_) released_ = false;  // a panel came or went: its own rule holds
+    panelWasUp_ = panel;
+    bool freed = panel || isCovered || altHeld_ || released_;
+    bool wantRelative = in.pointerLocked() && !freed;
     if (wantRelative != relative_) {
         // Without relative mode the deltas of the free cursor still arrive.
         if (SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE) != 0 && wantRelative)
             logWarn("input", "the pointer cannot be locked: {}", SDL_GetError());
         relative_ = wantRelative;
+        if (mouseInteract_ && !relative_) {
+            // A click held as the interact button ends with the lock.
+            hold("Interact", kMouseSource, false);
+            mouseInteract_ = false;
+        }
     }
-    SDL_ShowCursor(in.pointerVisible() && !in.pointerLocked() ? SDL_ENABLE : SDL_DISABLE);
+    shown_ = !wantRelative && (in.pointerVisible() || freed);
+    SDL_ShowCursor(shown_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlInput::drawTouchControls(Painter& p, TextDrawer& text, const Vec2& screen) const {

@@ -8,6 +8,14 @@
 // crouch, drop, unhide, jump and interact). Presses over the interface go to its
 // buttons and sliders instead.
 //
+// The pointer: while the game asks for it locked, the mouse looks and a click is the
+// interact button. The host frees and shows it, whatever the game asks, while a panel
+// that takes clicks is up (the pause and fail panels, offers), while a test
+// advertisement covers the screen, while Alt is held (to click the play controls on the
+// edges, such as the pause button) and after Esc until the next click on the game or
+// the next panel that opens or closes. Esc is also "Pause", so in play it opens the
+// pause panel, and resuming locks the pointer again.
+//
 // Look axes are rates: a mouse or finger moving kLookPixelsPerSecond pixels a second
 // (at 720 pixels of screen height) reads like a stick held fully over, so that the
 // game's per-second turn rate does not depend on the frame rate.
@@ -47,6 +55,10 @@ public:
     bool touchControlsShown() const { return touchShown_; }
     void focusLost();  // lets go of everything held
 
+    // The pointer as the window has it since the last beginFrame.
+    bool pointerCaptured() const { return relative_; }  // locked: the mouse looks
+    bool pointerShown() const { return shown_; }
+
     // Consulted first for every press, move and release of the pointer: true when it
     // took the event. While `covered` answers true (a full-screen advertisement is up)
     // the game gets no input at all, and what was held is let go.
@@ -71,6 +83,7 @@ private:
     void finger(const SDL_TouchFingerEvent& e, const Vec2& screen);
     void controllerButton(const SDL_ControllerButtonEvent& e);
     float padAxis(SDL_GameControllerAxis axis) const;
+    void applyPointer(bool covered);  // locks, frees, shows or hides the pointer for this frame
 
     World& world_;
     std::map<std::string, std::set<long long>> holders_;  // who holds each button down
@@ -81,6 +94,10 @@ private:
     bool mouseOnUi_ = false;
     bool mouseInteract_ = false;
     bool relative_ = false;
+    bool shown_ = true;
+    bool altHeld_ = false;
+    bool released_ = false;     // Esc let go of a locked pointer
+    bool panelWasUp_ = false;
     bool wasCovered_ = false;
 
     enum class FingerRole { Ui, Overlay, Stick, Look, Button };

@@ -55,6 +55,13 @@ void Input::beginFrame(World&) {
     pendingPresses_.clear();
 }
 
+void Input::sceneLoaded(World& w, Scene& s) {
+    // An added scene (the basement) leaves the wish of the scene it joins alone.
+    if (w.scenes().activeScene() != &s) return;
+    pointerVisible_ = true;
+    pointerLocked_ = false;
+}
+
 Input& Input::of(World& w) {
     if (auto* i = w.service<Input>()) return *i;
     return w.provide(std::make_unique<Input>());

@@ -3,7 +3,12 @@
 // "Mouse X", "Mouse Y") and buttons ("Crouch", "Drop", "Unhide", "Jump", "Interact")
 // that read as pressed in exactly one frame, plus pointer visibility and lock.
 // Backends (the desktop client, the scenario runner, tests) feed it through the
-// feed side below; game code only reads.
+// feed side below; game code only reads, and asks for the pointer.
+//
+// The pointer settings are the game's wish for play. A scene that replaces the loaded
+// ones starts with the pointer visible and free, until its components ask otherwise.
+// The desktop host frees and shows a locked pointer by itself while a panel that takes
+// clicks is up, an advertisement covers the screen or the player asks for the cursor.
 
 #include "platform/core/Service.h"
 
@@ -35,6 +40,7 @@ public:
     void clear();                                      // every axis to 0, every button up
 
     void beginFrame(World&) override;
+    void sceneLoaded(World& w, Scene& s) override;
 
     static Input& of(World& w);  // the world's input, made on first use
 

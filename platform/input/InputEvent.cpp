@@ -6,7 +6,10 @@
 
 namespace hh {
 
+void InputEvent::onEnable() { enabledInFrame_ = time().frameCount(); }
+
 void InputEvent::update() {
+    if (enabledInFrame_ == time().frameCount()) return;  // came up after the press was read
     if (!button.empty() && Input::of(world()).getButtonDown(button)) onPressed.invoke();
 }
 

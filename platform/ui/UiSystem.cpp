@@ -49,6 +49,19 @@ Selectable* owningSelectable(const Object& o) {
     return nullptr;
 }
 
+// Whether o or an active object below it holds a usable selectable; sets found when that
+// is so for an element covering the point.
+bool holdsUsable(const Object& o, const UiPlacement& p, const Vec2& point, bool& found) {
+    bool usable = false;
+    for (auto* s : o.getComponents<Selectable>()) usable = usable || s->usable();
+    for (auto* child : o.transform().children()) {
+        const Object& c = child->object();
+        if (c.activeSelf() && holdsUsable(c, placeObject(c, p), point, found)) usable = true;
+    }
+    if (usable && coversPointer(o) && p.rect.contains(point)) found = true;
+    return usable;
+}
+
 Color multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
@@ -108,6 +121,16 @@ Selectable* UiSystem::hitTest(const Vec2& pointer, const Vec2& screenSize) const
         }
     }
     return nullptr;
+}
+
+bool UiSystem::panelTakesPointer(const Vec2& screenSize) const {
+    const Vec2 centre = screenSize * 0.5f;
+    bool found = false;
+    for (Canvas* canvas : canvases()) {
+        holdsUsable(canvas->object(), canvas->rootPlacement(screenSize), centre, found);
+        if (found) return true;
+    }
+    return false;
 }
 
 Selectable* UiSystem::click(const Vec2& pointer, const Vec2& screenSize) {

@@ -58,6 +58,12 @@ public:
     void pointerMove(const Vec2& pointer, const Vec2& screenSize);
     Selectable* pointerUp(const Vec2& pointer, const Vec2& screenSize);  // the button clicked, or null
 
+    // True while a panel that takes clicks is up: an element covering the screen's
+    // centre (where the view aims) is, or holds, a usable selectable. The pause and fail
+    // panels and the offers do; the play controls along the edges, an aiming dot and an
+    // overlay without buttons do not. Hosts with a locked pointer free it while this holds.
+    bool panelTakesPointer(const Vec2& screenSize) const;
+
 private:
     World& world_;
     Vec2 screenSize_{1920, 1080};

@@ -23,6 +23,10 @@ protected:
         std::vector<std::string> errors;
         ASSERT_TRUE(world->scenes().loadFromText(sceneJson, "fixture.json", LoadMode::Single, &errors))
             << (errors.empty() ? "" : errors.front());
+        openWindow(width, height);
+    }
+    // Opens the window on the world's scenes as they stand.
+    void openWindow(int width, int height) {
         DesktopOptions o;
         o.width = width;
         o.height = height;

@@ -122,11 +122,18 @@ TEST_F(InputTest, TheMouseLooksOnlyWhileThePointerIsLocked) {
     EXPECT_GT(w->mouseY, 0);
     frames(1);
     EXPECT_EQ(w->mouseX, 0);  // no motion in this frame
-    // Esc hands the pointer back and reads as "Pause".
+    // Esc hands the pointer back and reads as "Pause"; the game's wish stays, so that
+    // play locks it again.
+    EXPECT_TRUE(client->pointerCaptured());
     key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     frames(1);
     EXPECT_TRUE(Input::of(*world).getButtonDown("Pause"));
-    EXPECT_FALSE(Input::of(*world).pointerLocked());
+    EXPECT_FALSE(client->pointerCaptured());
+    EXPECT_TRUE(client->pointerShown());
+    EXPECT_TRUE(Input::of(*world).pointerLocked());
+    move(10, 0);
+    frames(1);
+    EXPECT_EQ(w->mouseX, 0);
 }
 
 TEST_F(InputTest, TouchControlsMoveAndPressTheButtons) {

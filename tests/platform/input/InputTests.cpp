@@ -1,7 +1,11 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace hh::test {
 namespace {
@@ -93,6 +97,52 @@ TEST_F(InputKit, PointerVisibilityAndLock) {
     world.step(kStep);
     EXPECT_FALSE(input.pointerVisible());
     EXPECT_TRUE(input.pointerLocked());
+}
+
+TEST_F(InputKit, AReplacingSceneLoadFreesThePointerAndAnAddedSceneKeepsIt) {
+    const char* scene = R"({"objects": [{"name": "A"}]})";
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world.scenes().loadFromText(scene, "a.json", LoadMode::Single, &errors));
+    input.setPointerVisible(false);
+    input.setPointerLocked(true);
+    ASSERT_TRUE(world.scenes().loadFromText(scene, "added.json", LoadMode::Additive, &errors));
+    EXPECT_FALSE(input.pointerVisible());
+    EXPECT_TRUE(input.pointerLocked());
+    // A menu after a locked game must not inherit the lock.
+    ASSERT_TRUE(world.scenes().loadFromText(scene, "menu.json", LoadMode::Single, &errors));
+    EXPECT_TRUE(input.pointerVisible());
+    EXPECT_FALSE(input.pointerLocked());
+}
+
+// Esc on a pause button: the play binding opens the panel, the panel's own closes it.
+// The panel comes later in the scene, so it runs its frame step after the play binding.
+const char* kPauseBindings = R"({"objects": [
+    {"name": "Play", "components": [{"type": "InputEvent", "button": "Pause", "onPressed": [
+        {"target": "Panel", "method": "SetActive", "arg": true},
+        {"target": "Play", "method": "SetActive", "arg": false}]}]},
+    {"name": "Panel", "active": false, "components": [{"type": "InputEvent", "button": "Pause", "onPressed": [
+        {"target": "Play", "method": "SetActive", "arg": true},
+        {"target": "Panel", "method": "SetActive", "arg": false}]}]}
+]})";
+
+TEST_F(InputKit, APressOpensThePanelWithoutAlsoClosingIt) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world.scenes().loadFromText(kPauseBindings, "pause.json", LoadMode::Single, &errors)) << errors.front();
+    Object* play = world.scenes().activeScene()->find("Play");
+    Object* panel = world.scenes().activeScene()->find("Panel");
+    world.step(kStep);
+    // Twice round: the second time the panel's binding has run before.
+    for (int round = 0; round < 2; ++round) {
+        input.pressButton("Pause");
+        world.step(kStep);
+        EXPECT_TRUE(panel->activeSelf()) << round;
+        EXPECT_FALSE(play->activeSelf()) << round;
+        world.step(kStep);
+        input.pressButton("Pause");
+        world.step(kStep);
+        EXPECT_FALSE(panel->activeSelf()) << round;
+        EXPECT_TRUE(play->activeSelf()) << round;
+    }
 }
 
 }  // namespace

@@ -109,6 +109,52 @@ TEST_F(Pointer, PressLooksPressedAndClicksOnlyWhenReleasedOverTheButton) {
     EXPECT_EQ(probe->calls.size(), 1u);
 }
 
+// A play screen: a pause button in a corner, an aiming dot and a coin overlay over the
+// centre, and two panels over the whole screen, all off until a case turns them on.
+const char* kPlayScreen = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}], "children": [
+        {"name": "Controls", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+         "children": [{"name": "Pause", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [90, 90],
+             "anchoredPosition": [70, -70]}, {"type": "Image"}, {"type": "Button"}]}]},
+        {"name": "Dot", "components": [{"type": "RectTransform", "sizeDelta": [12, 12]}, {"type": "Image"}]},
+        {"name": "Fail", "active": false, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}],
+         "children": [{"name": "Restart", "components": [
+            {"type": "RectTransform", "sizeDelta": [200, 60], "anchoredPosition": [0, -150]},
+            {"type": "Image"}, {"type": "Button"}]}]},
+        {"name": "Glass", "active": false, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "raycastTarget": false}],
+         "children": [{"name": "Offer", "components": [
+            {"type": "RectTransform", "sizeDelta": [200, 60]}, {"type": "Image"}, {"type": "Button"}]}]},
+        {"name": "Coins", "active": false, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}]}]}
+]})";
+
+TEST(PanelTakesPointer, OnlyAPanelWithAUsableButtonOverTheCentre) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> on;  // objects turned on
+        bool restartUsable;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"play: the corner button, the dot", {}, true, false},
+        {"an overlay without buttons over the centre", {"Canvas/Coins"}, true, false},
+        {"the fail panel, its button off the centre", {"Canvas/Fail"}, true, true},
+        {"the fail panel under an overlay", {"Canvas/Fail", "Canvas/Coins"}, true, true},
+        {"the fail panel with its only button disabled", {"Canvas/Fail"}, false, false},
+        {"a button on the centre on a see-through panel", {"Canvas/Glass"}, true, true},
+    };
+    for (const Case& c : cases) {
+        World world{WorldConfig{HH_TEST_DATA}};
+        ASSERT_TRUE(loadScene(world, kPlayScreen));
+        for (const char* path : c.on) world.scenes().activeScene()->find(path)->setActive(true);
+        world.scenes().activeScene()->find("Canvas/Fail/Restart")->getComponent<Button>()->interactable = c.restartUsable;
+        EXPECT_EQ(UiSystem::of(world).panelTakesPointer(kScreen), c.expected) << c.what;
+    }
+}
+
 const char* kSlider = R"({"objects": [
     {"name": "Probe", "components": [{"type": "UiProbe"}]},
     {"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}], "children": [
