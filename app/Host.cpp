@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
 #include "platform/ui/ToastLine.h"
 
@@ -11,17 +12,29 @@ namespace hh::app {
 
 std::unique_ptr<World> makeWorld(const HostOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    if (options.fresh) {
-        if (options.dataDir.empty()) {
-            std::cerr << "hushhouse: --fresh needs an explicit --data-dir\n";
-            return nullptr;
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+    if (options.fresh && options.dataDir.empty()) {
+        std::cerr << "hushhouse: --fresh needs an explicit --data-dir\n";
+        return nullptr;
+    }
+    std::string error;
+    bool inUse = false;
+    auto lock = DataDirLock::acquire(dataDir, error, &inUse);
+    if (inUse) {
+        std::cerr << "hushhouse: " << error << "\n";
+        return nullptr;
+    }
+    if (lock && options.fresh && !removeGameFiles(dataDir, error)) {
+        std::cerr << "hushhouse: --fresh: " << error << "\n";
+        return nullptr;
     }
     auto world = std::make_unique<World>(WorldConfig{options.assetsRoot, options.seed, 1.0f / 60.0f});
-    world->provide<Store>(openSqliteStore(dataDir));
-    std::string error;
+    if (lock) {
+        world->provide<DataDirLock>(std::move(lock));  // first provided, so released after the store closes
+        world->provide<Store>(openSqliteStore(dataDir));
+    } else {
+        logError("store", "{}; keeping progress in memory only, it will not be saved", error);
+        world->provide<Store>(std::make_unique<MemoryStore>());
+    }
     ServicesConfig services;
     services.dataDir = dataDir;
     services.offline = options.offline;

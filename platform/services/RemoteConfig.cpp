@@ -4,7 +4,14 @@
 #include "platform/core/World.h"
 #include "platform/services/Reachability.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace hh {
@@ -14,6 +21,8 @@ using nlohmann::json;
 namespace {
 constexpr const char* kLog = "remoteconfig";
 
+// Any malformed file (bad syntax, a number past double range, bad UTF-8 ...) is an
+// error here, never an exception out of the loader.
 bool readJsonObject(const std::filesystem::path& file, json& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -24,13 +33,62 @@ bool readJsonObject(const std::filesystem::path& file, json& out, std::string& e
     text << in.rdbuf();
     try {
         out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        error = e.what();
+        return false;
+    } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
     if (!out.is_object()) {
         error = "is not a JSON object";
         return false;
+    }
+    return true;
+}
+
+// Replaces file with bytes so that a crash or a full disk never leaves less than the
+// old file: written to "<file>.tmp" with every write, the fsync and the close checked,
+// then renamed over file. On failure the old file is untouched, the temporary file is
+// removed and error says what failed.
+bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    auto fail = [&](const char* what, const std::filesystem::path& path) {
+        error = fmt::format("cannot {} '{}': {}", what, path.string(), std::strerror(errno));
+        return false;
+    };
+    // After the temporary file is made, a failure also removes it.
+    auto discard = [&](const char* what, int fd) {
+        fail(what, tmp);
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    ::unlink(tmp.c_str());  // left by a crash; O_EXCL below refuses anything still there
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail("create", tmp);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return discard("write", fd);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return discard("sync", fd);
+    if (::close(fd) != 0) return discard("close", -1);
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        fail("rename over", file);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself is durable once the directory is synced; the copy is whole either way.
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    if (const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
+        ::fsync(d);
+        ::close(d);
     }
     return true;
 }
@@ -65,7 +123,13 @@ bool RuntimeConfig::getBool(std::string_view key, bool def) const {
 float RuntimeConfig::getFloat(std::string_view key, float def) const {
     const json* v = find(key);
     if (!v) return def;
-    if (v->is_number()) return v->get<float>();
+    if (v->is_number()) {
+        // Converting a double beyond float range is undefined, so such a value is refused.
+        const double d = v->get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+        logWarn(kLog, "'{}' is out of range; using {}", key, def);
+        return def;
+    }
     logWarn(kLog, "'{}' is not a number; using {}", key, def);
     return def;
 }
@@ -127,30 +191,23 @@ bool LocalRemoteConfig::readRemote(json& out) const {
 }
 
 bool LocalRemoteConfig::readCache(json& out) const {
-    if (cacheFile_.empty() || !std::filesystem::exists(cacheFile_)) return false;
+    std::error_code ec;
+    if (cacheFile_.empty() || !std::filesystem::exists(cacheFile_, ec)) return false;
     std::string error;
     if (readJsonObject(cacheFile_, out, error)) return true;
     logWarn(kLog, "cached copy {}: {}; ignored", cacheFile_.string(), error);
     return false;
 }
 
-// Written beside and renamed over, so a crash never leaves half a copy.
+// A failed write keeps the previous copy, which is still the last good answer.
 void LocalRemoteConfig::writeCache(const json& values) const {
     if (cacheFile_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(cacheFile_.parent_path(), ec);
-    auto tmp = cacheFile_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << values.dump(2) << '\n';
-        if (!out) {
-            logError(kLog, "cannot write the cached copy {}", tmp.string());
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, cacheFile_, ec);
-    if (ec) logError(kLog, "cannot write the cached copy {}: {}", cacheFile_.string(), ec.message());
+    const std::string text = values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (!replaceFile(cacheFile_, text, error))
+        logError(kLog, "cannot update the cached copy {} ({}); keeping the previous one", cacheFile_.string(), error);
 }
 
 void LocalRemoteConfig::answerFetch() {

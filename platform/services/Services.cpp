@@ -10,6 +10,7 @@
 #include "platform/services/SandboxAdNetwork.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UtcClock.h"
+#include "platform/store/DataDir.h"
 
 namespace hh {
 
@@ -18,7 +19,7 @@ bool provideServices(World& world, const ServicesConfig& config, std::string& er
     auto settings = loadServiceSettings(path, error);
     if (!settings) return false;
 
-    auto inData = [&](const char* name) {
+    auto inData = [&](std::string_view name) {
         return config.dataDir.empty() ? std::filesystem::path() : config.dataDir / name;
     };
     const auto& s = world.provide(std::make_unique<ServiceSettings>(std::move(*settings)));
@@ -27,10 +28,10 @@ bool provideServices(World& world, const ServicesConfig& config, std::string& er
     if (config.desktop) world.provide<UtcClock>(std::make_unique<SystemUtcClock>());
     else world.provide<UtcClock>(std::make_unique<WorldUtcClock>(world));
     world.provide<AdSdk>(std::make_unique<SandboxAdNetwork>(world, s.sandbox));
-    world.provide<Analytics>(std::make_unique<JsonLinesAnalytics>(inData("analytics.jsonl")));
-    world.provide<Attribution>(std::make_unique<JsonLinesAttribution>(inData("attribution.jsonl")));
+    world.provide<Analytics>(std::make_unique<JsonLinesAnalytics>(inData(kAnalyticsFile)));
+    world.provide<Attribution>(std::make_unique<JsonLinesAttribution>(inData(kAttributionFile)));
     world.provide<RemoteConfig>(
-        std::make_unique<LocalRemoteConfig>(world, s.sandbox.remoteConfig, inData("remote_config.cache.json")));
+        std::make_unique<LocalRemoteConfig>(world, s.sandbox.remoteConfig, inData(kRemoteConfigCacheFile)));
     LocalAndroidBridge::Options bridge;
     bridge.allowedAddresses = s.allowedAddresses();
     bridge.launch = config.desktop;

@@ -6,7 +6,7 @@
 // the start when it answers false.
 //
 // Files in the data directory: analytics.jsonl, attribution.jsonl,
-// remote_config.cache.json.
+// remote_config.cache.json (their names are in platform/store/DataDir.h).
 
 #include <filesystem>
 #include <functional>

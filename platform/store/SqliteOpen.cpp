@@ -1,8 +1,11 @@
 // Opening the SQLite store: checking the file, moving a damaged one aside, and the
-// in-memory fallback. A file is only moved when it is itself at fault; a lock held by
-// another process or a full disk leaves it alone, since it may hold good progress.
+// in-memory fallback. A file is only moved when SQLite finds the file itself at fault
+// (not a database, corrupt, failing its checks). A full disk, a failing read, a
+// read-only directory, a companion file that cannot be opened or a lock held elsewhere
+// leave it where it is, since it may hold good progress: the game then runs from memory.
 
 #include "platform/core/Log.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore_local.h"
 
 #include <algorithm>
@@ -16,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFileName = "store.sqlite3";
 constexpr int kApplicationId = 0x48487374;  // "HHst" in the file header marks our store
 constexpr int kSchemaVersion = 1;
 // A frame stalls at most this long when another process (a second instance of the game)
@@ -32,13 +34,13 @@ struct OpenResult {
     std::string reason;
 };
 
-// Result codes that blame the file: not a database, corrupt, or unreadable.
+// Result codes that blame the file's content. Every other failure (SQLITE_IOERR for a
+// full disk or a failing read, SQLITE_CANTOPEN for a file or its -shm that cannot be
+// opened, SQLITE_READONLY, SQLITE_BUSY) is the machine's, and the file is kept.
 bool blamesFile(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR: return true;
+        case SQLITE_CORRUPT: return true;
         default: return false;
     }
 }
@@ -72,6 +74,8 @@ OpenResult openFile(const fs::path& file) {
         return OpenResult{nullptr, existed && blamesFile(code), db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code)};
     };
     if (rc != SQLITE_OK) return failed(rc);
+    // SQLite quietly opens a file it may not write read-only; every write would then fail.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return {nullptr, false, "the file cannot be written"};
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     // Until the file passes its checks, closing must not fold its log into it: a file
     // that is moved aside keeps its log beside it, untouched.
@@ -108,6 +112,12 @@ OpenResult openFile(const fs::path& file) {
         logInfo(kStoreChannel, "'{}' cannot use a write-ahead log; using journal mode '{}'", file.string(), mode);
     if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return failed(rc);
+
+    // A -shm index SQLite can only open read-only (or a read-only directory) lets every
+    // read pass and refuses every write; taking the write lock finds that out now. A lock
+    // held elsewhere is no reason to give the file up: those writes are retried later.
+    rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) return {nullptr, false, sqlite3_errmsg(db.get())};
 
     if (fresh) {
         const std::string create = fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id={}; PRAGMA user_version={}; COMMIT",
@@ -169,7 +179,7 @@ std::unique_ptr<Store> openOrRecover(const fs::path& dataDir) {
     fs::create_directories(dataDir, ec);
     if (ec) return memoryFallback(fmt::format("could not create data directory '{}': {}", dataDir.string(), ec.message()));
 
-    const fs::path file = dataDir / kFileName;
+    const fs::path file = dataDir / kStoreFile;
     OpenResult first = openFile(file);
     if (first.store) return std::move(first.store);
     if (!first.damaged)

@@ -61,10 +61,13 @@ private:
     std::map<std::string, StoreValue, std::less<>> values_;
 };
 
-// Opens or creates dataDir/"store.sqlite3", creating dataDir. Never null. A file that is
-// unreadable, not a database, fails its integrity check or has another schema is moved to
-// "store.sqlite3.corrupt-<UTC time>" (one warning names both paths) and a fresh store
-// starts. When no file can be used at all, logs an error and returns a MemoryStore.
+// Opens or creates dataDir/"store.sqlite3", creating dataDir. Never null. A file that
+// SQLite reports as not a database or corrupt, that fails its integrity check or has
+// another schema is moved to "store.sqlite3.corrupt-<UTC time>" (one warning names both
+// paths) and a fresh store starts. When the file cannot be opened, read or written (a
+// full disk, a read-only directory, an unopenable -shm), it is left where it is and an
+// error is logged with a MemoryStore returned, as when no file can be used at all.
+// Hold the data directory's lock (DataDir.h) first.
 std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& dataDir);
 
 // $XDG_DATA_HOME/hushhouse, else $HOME/.local/share/hushhouse.

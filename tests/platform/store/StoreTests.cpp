@@ -4,12 +4,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
+#include "tests/platform/store/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -351,11 +353,6 @@ const Damage kDamages[] = {
      [](auto&, auto& file) {
          runSql(file, "PRAGMA application_id=1212707700; PRAGMA user_version=1; CREATE TABLE entries(key TEXT, value)");
      }},
-    {"directoryInItsPlace",
-     [](auto&, auto& file) {
-         fs::create_directories(file);
-         writeBytes(file / "inside", "x");
-     }},
 };
 
 TEST(SqliteStoreRecovery, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
@@ -428,6 +425,75 @@ TEST(SqliteStoreRecovery, UnusableDataDirectoryFallsBackToMemory) {
     EXPECT_THAT(errors[0].message, HasSubstr(dataDir.string()));
     store->setInt("coins", 3);
     EXPECT_EQ(store->getInt("coins"), 3);
+}
+
+// When the machine is at fault (the disk, the directory, a companion file), a good store
+// stays where it is, byte for byte, and the game runs from memory; once the fault is
+// gone the next start has the player's values again.
+TEST(SqliteStoreRecovery, MachineFaultsLeaveTheFileAndRunFromMemory) {
+    using Fault = test::FaultyDisk::Fault;
+    struct Case {
+        const char* name;
+        std::optional<Fault> disk;                                      // a fault of the VFS shim
+        std::function<void(const fs::path& dir, const fs::path& file)> make, undo;  // a fault on the real file system
+        const char* reason;                                             // SQLite's words for it
+        bool goodStore = true;                                          // false: the store is itself foreign
+    };
+    const std::string shm = "store.sqlite3-shm";
+    std::vector<Case> cases = {
+        {"fullDisk", Fault::Full, nullptr, nullptr, "disk I/O error"},
+        {"failingReads", Fault::FailingReads, nullptr, nullptr, "disk I/O error"},
+        {"readOnlyDirectory", Fault::ReadOnlyDirectory, nullptr, nullptr, "unable to open database file"},
+        {"sharedMemoryIndexIsADirectory", std::nullopt,
+         [&](auto& dir, auto&) {
+             fs::create_directory(dir / shm);
+             writeBytes(dir / shm / "inside", "x");
+         },
+         [&](auto& dir, auto&) { fs::remove_all(dir / shm); }, "readonly database"},
+        {"storeIsADirectory", std::nullopt,
+         [](auto&, auto& file) {
+             fs::create_directories(file);
+             writeBytes(file / "inside", "x");
+         },
+         nullptr, "unable to open database file", false},
+    };
+    if (::geteuid() != 0)  // permissions do not bind root; the shim's case stands in for it then
+        cases.push_back({"readOnlyDirectoryForReal", std::nullopt, [](auto& dir, auto&) { ::chmod(dir.c_str(), 0555); },
+                         [](auto& dir, auto&) { ::chmod(dir.c_str(), 0755); }, "unable to open database file"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = test::makeTempDir("store-machine-fault");
+        const fs::path file = dir / "store.sqlite3";
+        if (c.goodStore) openSqliteStore(dir)->setInt("coins", 1234);
+        if (c.make) c.make(dir, file);
+        const std::optional<std::string> original = readBytes(file);
+        {
+            std::optional<test::FaultyDisk> disk;
+            if (c.disk) disk.emplace(*c.disk);
+            LogCapture log;
+            auto store = openSqliteStore(dir);
+            EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr) << "must run from memory";
+            const auto errors = storeLines(log, LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0].message, HasSubstr("'" + file.string() + "'"));
+            EXPECT_THAT(errors[0].message, HasSubstr(c.reason));
+            EXPECT_TRUE(storeLines(log, LogLevel::Warn).empty()) << "nothing may be called corrupt";
+            store->setInt("coins", 5);
+            EXPECT_EQ(store->getInt("coins"), 5);
+        }
+        EXPECT_TRUE(asideFiles(dir).empty());
+        EXPECT_EQ(readBytes(file), original) << "the file must stay as it was";
+        if (!c.goodStore) {
+            EXPECT_EQ(readBytes(file / "inside"), "x");
+            continue;
+        }
+        if (c.undo) c.undo(dir, file);
+        LogCapture log;
+        EXPECT_EQ(openSqliteStore(dir)->getInt("coins"), 1234);
+        EXPECT_TRUE(storeLines(log, LogLevel::Warn).empty());
+        EXPECT_TRUE(storeLines(log, LogLevel::Error).empty());
+    }
 }
 
 // Refused writes: another connection holds the write lock while the store writes.
