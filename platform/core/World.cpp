@@ -9,13 +9,18 @@
 namespace hh {
 
 namespace {
+// Every live world, oldest first; the current one is the last. Worlds may end in any
+// order (a test replaces its fixture's world), so each removes itself, not the top.
+std::vector<World*>& liveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 World* gCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 10;
 }  // namespace
 
 World::World(WorldConfig config)
     : config_(std::move(config)),
-      previous_(gCurrent),
       random_(config_.seed),
       assets_(config_.assetsRoot),
       scheduler_(time_),
@@ -24,6 +29,7 @@ World::World(WorldConfig config)
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     persistent_->live_ = true;
     persistent_->persistent_ = true;
+    liveWorlds().push_back(this);
     gCurrent = this;
 }
 
@@ -36,7 +42,9 @@ World::~World() {
     // Services go in reverse order of provision: later ones may use earlier ones.
     hooks_.clear();
     while (!services_.empty()) services_.pop_back();
-    gCurrent = previous_;
+    auto& worlds = liveWorlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+    gCurrent = worlds.empty() ? nullptr : worlds.back();
 }
 
 World& World::current() { return *gCurrent; }

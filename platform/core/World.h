@@ -117,7 +117,6 @@ private:
     void goLive(const std::vector<Object*>& objs);
 
     WorldConfig config_;
-    World* previous_;
     Time time_;
     Random random_;
     Assets assets_;

@@ -166,3 +166,23 @@ TEST_F(Lifecycle, SearchByTypeAndTagFindsActiveObjectsOfAllLoadedScenes) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// Worlds may end in any order: the current one is always the latest still alive.
+TEST(CurrentWorld, IsTheLatestLiveWorldWhicheverEndsFirst) {
+    auto older = std::make_unique<World>(WorldConfig{HH_TEST_DATA});
+    auto newer = std::make_unique<World>(WorldConfig{HH_TEST_DATA});
+    EXPECT_EQ(World::currentOrNull(), newer.get());
+    older.reset();  // the older one ends first: the newer stays current
+    EXPECT_EQ(World::currentOrNull(), newer.get());
+    auto third = std::make_unique<World>(WorldConfig{HH_TEST_DATA});
+    third.reset();
+    EXPECT_EQ(World::currentOrNull(), newer.get());
+    newer.reset();
+    EXPECT_EQ(World::currentOrNull(), nullptr);
+}
+
+}  // namespace
+}  // namespace hh::test
