@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,10 @@ inline std::filesystem::path scratchDir() {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("hh-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("hh-fuzz-" + std::to_string(::getpid())), ec);
+        });
         return d;
     }();
     return dir;
