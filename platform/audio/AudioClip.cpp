@@ -3,7 +3,7 @@
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Assets.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/JsonText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -41,10 +41,8 @@ std::shared_ptr<const void> loadDefinition(Assets& assets, const std::string& fi
     std::string text;
     if (!assets.readText(file, text, error)) return nullptr;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": " + describeParseError(text, e.byte, e.what());
+    if (std::string why; !parseJsonText(text, doc, why)) {
+        error = file + ": /: " + why;
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();

@@ -13,6 +13,10 @@ namespace {
 
 constexpr float kMaxLength = 20.0f;
 constexpr int kMaxRepeats = 256;
+constexpr size_t kMaxParts = 64;
+// What a definition may ask to synthesise: every part's repeats times its duration,
+// summed (the project's longest sound needs about 10 s).
+constexpr float kMaxSynthSeconds = 60.0f;
 constexpr float kRate = static_cast<float>(AudioClip::kSynthRate);
 constexpr float kNyquist = kRate / 2;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -94,12 +98,12 @@ public:
             error(p + "/" + key, "expected a number");
             return false;
         }
-        float f = x.get<float>();
-        if (f < lo || f > hi || (openTop && f >= hi)) {
-            error(p + "/" + key, fmt(f) + " is out of range (" + fmt(lo) + (openTop ? " to below " : " to ") + fmt(hi) + ")");
+        const double d = x.get<double>();
+        if (!(d >= lo && d <= hi) || (openTop && d >= hi)) {
+            error(p + "/" + key, x.dump() + " is out of range (" + fmt(lo) + (openTop ? " to below " : " to ") + fmt(hi) + ")");
             return false;
         }
-        out = f;
+        out = static_cast<float>(d);
         return true;
     }
 
@@ -174,7 +178,9 @@ void readPart(const json& v, const std::string& p, Part& part, float previousEnd
         }
     }
     if (v.contains("repeat")) {
-        if (!v["repeat"].is_number_integer() || v["repeat"].get<int>() < 1 || v["repeat"].get<int>() > kMaxRepeats)
+        const json& n = v["repeat"];
+        if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > kMaxRepeats ||
+            (n.is_number_unsigned() && n.get<unsigned long long>() > kMaxRepeats))
             r.error(p + "/repeat", "expected a whole number from 1 to " + std::to_string(kMaxRepeats));
         else part.repeat = v["repeat"].get<int>();
     }
@@ -238,20 +244,32 @@ bool renderSound(const json& def, AudioClip& out, const SoundErrorSink& sink) {
     if (explicitLength && length <= 0) r.error("/length", "a length must be above 0");
     std::uint32_t seed = 1;
     if (def.contains("seed")) {
-        if (!def["seed"].is_number_integer() || def["seed"].get<long long>() < 0) r.error("/seed", "expected a whole number ≥ 0");
-        else seed = static_cast<std::uint32_t>(def["seed"].get<long long>());
+        const json& n = def["seed"];
+        if (!n.is_number_integer() || (!n.is_number_unsigned() && n.get<long long>() < 0) ||
+            (n.is_number_unsigned() && n.get<unsigned long long>() > 0xffffffffu))
+            r.error("/seed", "expected a whole number from 0 to 4294967295");
+        else seed = static_cast<std::uint32_t>(n.get<unsigned long long>());
     }
     if (!def.contains("parts") || !def["parts"].is_array() || def["parts"].empty()) {
         r.error("/parts", "a sound needs a list of parts");
         return false;
     }
+    if (def["parts"].size() > kMaxParts) {
+        r.error("/parts", "more than " + std::to_string(kMaxParts) + " parts");
+        return false;
+    }
     std::vector<Part> parts(def["parts"].size());
     float previousEnd = 0, end = 0;
+    double work = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string p = "/parts/" + std::to_string(i);
         readPart(def["parts"][i], p, parts[i], previousEnd, r);
         previousEnd = parts[i].end();
         end = std::max(end, previousEnd);
+        work += static_cast<double>(parts[i].repeat) * parts[i].duration;
+        if (work > kMaxSynthSeconds && r.ok())
+            r.error(p, "the parts so far ask for " + std::to_string(static_cast<int>(work)) + " s of synthesis (at most " +
+                           std::to_string(static_cast<int>(kMaxSynthSeconds)) + " s in all repeats of all parts)");
         if (explicitLength && parts[i].start >= length) r.error(p + "/start", "starts after the sound's length");
     }
     if (!explicitLength) length = end;

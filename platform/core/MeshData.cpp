@@ -1,8 +1,13 @@
 #include "platform/core/MeshData.h"
 
+#include "platform/core/JsonText.h"
+#include "platform/core/Registry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace hh {
 
@@ -10,19 +15,38 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+// Checked reads: the library's own conversions are undefined past the target's range.
+float coordinate(const nlohmann::json& v) {
+    double d = 0;
+    std::string message;
+    if (!jsonToFloat(v, std::numeric_limits<float>::max(), d, message)) throw std::runtime_error(message);
+    return static_cast<float>(d);
+}
+
+std::uint32_t index(const nlohmann::json& v) {
+    long long n = 0;
+    std::string message;
+    if (!jsonToInteger(v, 0, std::numeric_limits<std::uint32_t>::max(), n, message)) throw std::runtime_error(message);
+    return static_cast<std::uint32_t>(n);
+}
+
 [[maybe_unused]] const bool kMeshKind = Assets::registerKind<MeshData>(
     "mesh", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
         std::string text;
         if (!assets.readText("meshes/" + std::string(name) + ".json", text, error)) return nullptr;
+        nlohmann::json doc;
+        if (std::string why; !parseJsonText(text, doc, why)) {
+            error = "/: " + why;
+            return nullptr;
+        }
         try {
-            auto doc = nlohmann::json::parse(text);
             auto m = std::make_shared<MeshData>();
-            for (auto& v : doc.at("vertices")) m->vertices.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+            for (auto& v : doc.at("vertices")) m->vertices.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
             if (doc.contains("normals"))
-                for (auto& v : doc["normals"]) m->normals.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+                for (auto& v : doc["normals"]) m->normals.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
             if (doc.contains("uvs"))
-                for (auto& v : doc["uvs"]) m->uvs.push_back({v.at(0).get<float>(), v.at(1).get<float>()});
-            for (auto& i : doc.at("indices")) m->indices.push_back(i.get<std::uint32_t>());
+                for (auto& v : doc["uvs"]) m->uvs.push_back({coordinate(v.at(0)), coordinate(v.at(1))});
+            for (auto& i : doc.at("indices")) m->indices.push_back(index(i));
             if (m->indices.size() % 3 != 0) {
                 error = "the number of indices is not a multiple of 3";
                 return nullptr;

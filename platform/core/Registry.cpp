@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hh {
 
@@ -97,18 +98,66 @@ std::string jsonTypeName(const json& v) {
     }
 }
 
+bool jsonToInteger(const json& v, long long lo, long long hi, long long& out, std::string& message) {
+    auto outOfRange = [&](const std::string& found) {
+        message = "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + found;
+        return false;
+    };
+    if (v.is_number_unsigned()) {
+        auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) return outOfRange(std::to_string(u));
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<long long>();
+        if (i < lo || i > hi) return outOfRange(std::to_string(i));
+        out = i;
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) {
+            message = "expected an integer, found " + v.dump();
+            return false;
+        }
+        // 2^63 and beyond cannot be converted; the bounds below keep every cast defined.
+        if (d < static_cast<double>(lo) || d >= 9.2e18 || d > static_cast<double>(hi)) return outOfRange(v.dump());
+        out = static_cast<long long>(d);
+        return true;
+    }
+    message = "expected an integer, found " + jsonTypeName(v);
+    return false;
+}
+
+bool jsonToFloat(const json& v, double limit, double& out, std::string& message) {
+    if (!v.is_number()) {
+        message = "expected a number, found " + jsonTypeName(v);
+        return false;
+    }
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > limit) {
+        message = "expected a finite number within ±" + fmt::format("{:g}", limit) + ", found " + v.dump();
+        return false;
+    }
+    out = d;
+    return true;
+}
+
 bool readFloats(const json& v, float* out, int n, LoadContext& ctx, const std::string& p) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) {
         ctx.error(p, "expected a list of " + std::to_string(n) + " numbers, found " + jsonTypeName(v));
         return false;
     }
+    double values[4] = {};
     for (int i = 0; i < n; ++i) {
-        if (!v[static_cast<size_t>(i)].is_number()) {
-            ctx.error(p + "/" + std::to_string(i), "expected a number, found " + jsonTypeName(v[static_cast<size_t>(i)]));
+        std::string message;
+        if (!jsonToFloat(v[static_cast<size_t>(i)], std::numeric_limits<float>::max(), values[i], message)) {
+            ctx.error(p + "/" + std::to_string(i), message);
             return false;
         }
     }
-    for (int i = 0; i < n; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(values[i]);
     return true;
 }
 
@@ -240,14 +289,23 @@ void Codec<EventList>::read(const json& v, EventList& out, LoadContext& ctx, con
             if (arg.is_null()) return;
             switch (kind) {
                 case ArgKind::None: wrong(); break;
-                case ArgKind::Int:
-                    if (arg.is_number_integer()) b.arg = arg.get<int>();
-                    else wrong();
+                case ArgKind::Int: {
+                    long long n = 0;
+                    std::string message;
+                    if (!arg.is_number_integer()) wrong();
+                    else if (jsonToInteger(arg, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n, message))
+                        b.arg = static_cast<int>(n);
+                    else c->error(ap, message);
                     break;
-                case ArgKind::Float:
-                    if (arg.is_number()) b.arg = arg.get<float>();
-                    else wrong();
+                }
+                case ArgKind::Float: {
+                    double d = 0;
+                    std::string message;
+                    if (!arg.is_number()) wrong();
+                    else if (jsonToFloat(arg, std::numeric_limits<float>::max(), d, message)) b.arg = static_cast<float>(d);
+                    else c->error(ap, message);
                     break;
+                }
                 case ArgKind::Bool:
                     if (arg.is_boolean()) b.arg = arg.get<bool>();
                     else wrong();

@@ -18,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -119,16 +121,21 @@ struct Codec<bool> {
     static json write(const bool& v) { return v; }
 };
 
+// Checked conversions of JSON numbers: a whole number that fits the integer type (a
+// float is taken only when it is whole), and a finite number within a float's range.
+// False with a message otherwise; out is untouched then.
+bool jsonToInteger(const json& v, long long lo, long long hi, long long& out, std::string& message);
+bool jsonToFloat(const json& v, double limit, double& out, std::string& message);
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const json& v, T& out, LoadContext& ctx, const std::string& p) {
-        if (v.is_number_integer()) {
-            out = v.get<T>();
-        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<T>(v.get<double>()))) {
-            out = static_cast<T>(v.get<double>());
-        } else {
-            ctx.error(p, "expected an integer, found " + jsonTypeName(v));
-        }
+        constexpr auto hi = std::min<unsigned long long>(std::numeric_limits<T>::max(), std::numeric_limits<long long>::max());
+        long long n = 0;
+        std::string message;
+        if (!jsonToInteger(v, static_cast<long long>(std::numeric_limits<T>::min()), static_cast<long long>(hi), n, message))
+            return ctx.error(p, message);
+        out = static_cast<T>(n);
     }
     static json write(const T& v) { return v; }
 };
@@ -136,8 +143,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const json& v, T& out, LoadContext& ctx, const std::string& p) {
-        if (!v.is_number()) return ctx.error(p, "expected a number, found " + jsonTypeName(v));
-        out = v.get<T>();
+        double d = 0;
+        std::string message;
+        if (!jsonToFloat(v, static_cast<double>(std::numeric_limits<T>::max()), d, message)) return ctx.error(p, message);
+        out = static_cast<T>(d);
     }
     static json write(const T& v) { return v; }
 };
@@ -189,7 +198,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const json& v, E& out, LoadContext& ctx, const std::string& p) {
         auto* names = Registry::global().enumNames(typeid(E));
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
+            long long n = 0;
+            std::string message;
+            if (!jsonToInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n, message))
+                return ctx.error(p, message);
+            out = static_cast<E>(n);
             return;
         }
         if (v.is_string() && names) {

@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -17,14 +18,9 @@ constexpr int kMaxPrefabDepth = 16;
         std::string text;
         std::string file = "prefabs/" + std::string(name) + ".json";
         if (!assets.readText(file, text, error)) return nullptr;
-        try {
-            auto p = std::make_shared<Prefab>();
-            p->root = json::parse(text);
-            return p;
-        } catch (const json::parse_error& e) {
-            error = describeParseError(text, e.byte, e.what());
-            return nullptr;
-        }
+        auto p = std::make_shared<Prefab>();
+        if (!parseJsonText(text, p->root, error)) return nullptr;
+        return p;
     });
 
 const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
@@ -61,6 +57,7 @@ struct SceneLoader::Fixup {
     std::string pointer;
     std::string path;
     std::function<void(Object&)> assign;
+    std::optional<SlotRead> from;  // the field read that made it, when it came from one
 };
 
 class SceneLoader::Context : public LoadContext {
@@ -70,7 +67,7 @@ public:
         loader.errors_.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
     }
     void deferObject(const std::string& pointer, const std::string& path, std::function<void(Object&)> assign) override {
-        loader.fixups_.push_back(Fixup{this, pointer, path, std::move(assign)});
+        loader.fixups_.push_back(Fixup{this, pointer, path, std::move(assign), loader.reading_});
     }
     Assets* assets() override { return &loader.world_.assets(); }
 
@@ -111,6 +108,15 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
         ctx.error(ptr, "expected an object, found " + jsonTypeName(v));
         return nullptr;
     }
+    if (objectDepth_ >= kMaxObjectDepth) {
+        ctx.error(ptr, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(++d) {}
+        ~Level() { --depth; }
+    } level(objectDepth_);
     if (v.contains("prefab")) return parsePrefabInstance(v, ptr, ctx, parent);
     for (auto& [k, unused] : v.items())
         if (!kObjectKeys.count(k)) ctx.error(ptr + "/" + jsonPointerKey(k), "unknown field '" + k + "' of an object");
@@ -133,7 +139,7 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
         int layer = 0;
         Codec<int>::read(v["layer"], layer, ctx, ptr + "/layer");
         if (layer < 0 || layer > 31) ctx.error(ptr + "/layer", "a layer is 0 to 31");
-        o->setLayer(layer);
+        else o->setLayer(layer);
     }
     if (v.contains("active")) Codec<bool>::read(v["active"], o->activeSelf_, ctx, ptr + "/active");
     if (v.contains("transform")) readTransform(*o, v["transform"], ptr + "/transform", ctx);
@@ -184,7 +190,10 @@ void SceneLoader::readComponentFields(Component& c, const ClassInfo& info, const
             ctx.error(fp, "unknown field '" + k + "' of " + info.name);
             continue;
         }
+        Slot slot{&c, k};
+        reading_ = SlotRead{slot, ++generations_[slot]};
         f->read(static_cast<void*>(&c), value, ctx, fp);
+        reading_.reset();
     }
 }
 
@@ -312,7 +321,8 @@ void SceneLoader::applyOverride(Object& target, const json& v, const std::string
     if (v.contains("layer")) {
         int layer = target.layer();
         Codec<int>::read(v["layer"], layer, ctx, ptr + "/layer");
-        target.setLayer(layer);
+        if (layer < 0 || layer > 31) ctx.error(ptr + "/layer", "a layer is 0 to 31");
+        else target.setLayer(layer);
     }
     if (v.contains("active")) Codec<bool>::read(v["active"], target.activeSelf_, ctx, ptr + "/active");
     if (v.contains("name") && !v.contains("prefab")) Codec<std::string>::read(v["name"], target.name_, ctx, ptr + "/name");
@@ -343,12 +353,16 @@ bool SceneLoader::resolve() {
     // Fixups may add fixups (an event binding's object argument).
     for (size_t i = 0; i < fixups_.size(); ++i) {
         Fixup f = fixups_[i];
+        // Made for what a later read of the same field replaced: its target is gone.
+        if (f.from && generations_[f.from->slot] != f.from->generation) continue;
         Object* o = lookup(*f.ctx, f.path);
         if (!o) {
             f.ctx->error(f.pointer, "missing reference: no object '" + f.path + "'");
             continue;
         }
+        reading_ = f.from;
         f.assign(*o);
+        reading_.reset();
     }
     fixups_.clear();
     return errors_.empty();

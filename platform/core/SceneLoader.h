@@ -10,10 +10,15 @@
 // References name an object by its path from a root of the scene ("House/Kitchen/Door")
 // or by "#id"; inside a prefab file, by the path below the prefab's root ("." for the
 // root itself).
+//
+// Limits: objects nest at most kMaxObjectDepth levels (children and prefab instances
+// together), prefabs at most 16, and the JSON text at most kMaxJsonDepth.
 
 #include "platform/core/Registry.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,8 @@ namespace hh {
 
 class Scene;
 class World;
+
+constexpr int kMaxObjectDepth = 64;
 
 // A prefab asset: prefabs/<name>.json, one object description.
 struct Prefab {
@@ -53,6 +60,15 @@ private:
     Object* lookup(const Context& ctx, const std::string& path) const;
     Context& newContext(std::string file, Object* base);
 
+    // A component field as a place that deferred references fill. Reading a field again
+    // (an instance's override of what its prefab set) discards its former contents, so
+    // the fix-ups made for them are dropped rather than run into freed memory.
+    using Slot = std::pair<const Component*, std::string>;
+    struct SlotRead {
+        Slot slot;
+        int generation = 0;
+    };
+
     World& world_;
     Scene& scene_;
     std::string file_;
@@ -60,7 +76,10 @@ private:
     std::vector<Object*> created_;
     std::vector<std::unique_ptr<Context>> contexts_;
     std::vector<Fixup> fixups_;
+    std::map<Slot, int> generations_;
+    std::optional<SlotRead> reading_;  // the field being read (or resolved) now
     int prefabDepth_ = 0;
+    int objectDepth_ = 0;
 };
 
 std::string jsonPointerKey(const std::string& key);  // escapes ~ and / of a JSON pointer token

@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
@@ -12,8 +13,12 @@ bool SceneManager::loadBuildList(std::string* error) {
         if (error) *error = "build.json: " + err;
         return false;
     }
-    try {
-        json doc = json::parse(text);
+    json doc;
+    if (std::string why; !parseJsonText(text, doc, why)) {
+        if (error) *error = "build.json: /: " + why;
+        return false;
+    }
+    {
         if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
             if (error) *error = "build.json: /scenes: expected a list of scene names";
             return false;
@@ -29,9 +34,6 @@ bool SceneManager::loadBuildList(std::string* error) {
         }
         build_ = std::move(names);
         return true;
-    } catch (const json::parse_error& e) {
-        if (error) *error = "build.json: /: " + describeParseError(text, e.byte, e.what());
-        return false;
     }
 }
 
@@ -87,11 +89,7 @@ bool SceneManager::loadParsed(const std::string& text, const std::string& label,
         return false;
     };
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return fail({label + ": /: " + describeParseError(text, e.byte, e.what())});
-    }
+    if (std::string why; !parseJsonText(text, doc, why)) return fail({label + ": /: " + why});
     auto scene = std::make_unique<Scene>(name, index);
     SceneLoader loader(world_, *scene, label);
     loader.loadDocument(doc);
@@ -110,11 +108,7 @@ std::vector<std::string> SceneManager::check(std::string_view name) {
     std::string text, err;
     if (!world_.assets().readText(label, text, err)) return {label + ": /: " + err};
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return {label + ": /: " + describeParseError(text, e.byte, e.what())};
-    }
+    if (std::string why; !parseJsonText(text, doc, why)) return {label + ": /: " + why};
     Scene scratch{std::string(name), buildIndexOf(name)};
     SceneLoader loader(world_, scratch, label);
     loader.loadDocument(doc);

@@ -1,11 +1,13 @@
 #include "platform/services/Settings.h"
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -54,6 +56,27 @@ std::vector<std::string> ServiceSettings::allowedAddresses() const {
 
 namespace {
 
+constexpr long long kMaxQueuedLoadFailures = 1000;
+
+// Errors quote a value only when it cannot be the SDK key or a piece of it: a key pasted
+// into the wrong field must not reach the log. Keys are long runs of letters, digits and
+// underscores; ad unit ids (16) and the words of addresses are shorter.
+constexpr size_t kKeyLikeRun = 20;
+
+bool mayHoldKey(std::string_view v) {
+    size_t run = 0;
+    for (char ch : v) {
+        run = (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') ? run + 1 : 0;
+        if (run >= kKeyLikeRun) return true;
+    }
+    return false;
+}
+
+std::string quoteUnlessKeyLike(const std::string& v) {
+    if (mayHoldKey(v)) return "a value of " + std::to_string(v.size()) + " characters (not quoted: it may hold the SDK key)";
+    return "\"" + v + "\"";
+}
+
 // Reads one block, collecting "pointer: message" errors; unknown keys are errors so
 // that a misspelt setting does not silently keep its default.
 class Reader {
@@ -69,7 +92,10 @@ public:
         }
         std::set<std::string> names(known.begin(), known.end());
         for (auto& [k, value] : v.items())
-            if (!names.count(k)) error(p + "/" + jsonPointerKey(k), "unknown setting '" + k + "'");
+            if (!names.count(k))
+                error(mayHoldKey(k) ? p : p + "/" + jsonPointerKey(k),
+                      mayHoldKey(k) ? "unknown setting (its name is not quoted: it may hold the SDK key)"
+                                    : "unknown setting '" + k + "'");
         return true;
     }
     void boolean(const json& o, const char* key, bool& out, const std::string& p) {
@@ -80,8 +106,12 @@ public:
     template <class F>
     void number(const json& o, const char* key, F& out, const std::string& p) {
         if (!o.contains(key)) return;
-        if (o[key].is_number() && o[key].get<double>() >= 0) out = o[key].get<F>();
-        else error(p + "/" + key, "expected a number of 0 or more, found " + describe(o[key]));
+        double d = 0;
+        std::string message;
+        if (jsonToFloat(o[key], static_cast<double>(std::numeric_limits<F>::max()), d, message) && d >= 0)
+            out = static_cast<F>(d);
+        else
+            error(p + "/" + key, "expected a finite number of 0 or more, found " + describe(o[key]));
     }
     void text(const json& o, const char* key, std::string& out, const std::string& p) {
         if (!o.contains(key)) return;
@@ -122,7 +152,7 @@ void readUnitId(Reader& r, const json& ads, const char* name, std::string& out, 
     if (!v.is_string()) return r.error(p, "expected a string, found " + jsonTypeName(v));
     std::string id = v.get<std::string>();
     if (!isValidAdUnitId(id))
-        return r.error(p, "expected 16 lowercase hexadecimal characters, found \"" + id + "\" (" +
+        return r.error(p, "expected 16 lowercase hexadecimal characters, found " + quoteUnlessKeyLike(id) + " (" +
                               std::to_string(id.size()) + " characters)");
     out = std::move(id);
 }
@@ -131,7 +161,7 @@ void readAddress(Reader& r, const json& v, const std::string& p, std::string& ou
     if (!v.is_string()) return r.error(p, "expected an https:// address, found " + jsonTypeName(v));
     std::string a = v.get<std::string>();
     if (!isAllowedAddressForm(a))
-        return r.error(p, "expected an https:// address without spaces, found \"" + a + "\"");
+        return r.error(p, "expected an https:// address without spaces, found " + quoteUnlessKeyLike(a));
     out = std::move(a);
 }
 
@@ -160,7 +190,12 @@ void readRemoteConfig(Reader& r, const json& v, const std::string& p, const std:
     r.boolean(v, "available", out.available, p);
     std::string file;
     r.text(v, "file", file, p);
-    if (!file.empty()) out.file = baseDir / file;
+    if (!file.empty()) {
+        // Confined like every asset path: below the settings file's directory.
+        std::string why;
+        if (Assets(baseDir).resolve(file, why).empty()) r.error(p + "/file", why);
+        else out.file = baseDir / file;
+    }
     if (v.contains("values")) {
         if (v["values"].is_object()) out.values = v["values"];
         else r.error(p + "/values", "expected an object, found " + jsonTypeName(v["values"]));
@@ -218,16 +253,29 @@ void readSandboxPlacement(const json& v, SandboxPlacement& out, const std::strin
     if (v.contains("loadFailures")) {
         const json& f = v["loadFailures"];
         const std::string fp = p + "/loadFailures";
-        if (f.is_number_integer() && f.get<long long>() >= 0) {
-            for (int i = 0; i < f.get<int>(); ++i) out.loadFailures.push_back({-1, "sandbox: queued load failure"});
+        long long count = 0;
+        std::string message;
+        if (f.is_number_integer()) {
+            if (!jsonToInteger(f, 0, kMaxQueuedLoadFailures, count, message))
+                r.error(fp, "expected a count from 0 to " + std::to_string(kMaxQueuedLoadFailures) + ", found " +
+                                Reader::describe(f));
+            for (long long i = 0; i < count; ++i) out.loadFailures.push_back({-1, "sandbox: queued load failure"});
+        } else if (f.is_array() && f.size() > static_cast<size_t>(kMaxQueuedLoadFailures)) {
+            r.error(fp, "expected at most " + std::to_string(kMaxQueuedLoadFailures) + " failures, found " +
+                            std::to_string(f.size()));
         } else if (f.is_array()) {
             for (size_t i = 0; i < f.size(); ++i) {
                 AdError e{-1, "sandbox: queued load failure"};
                 const std::string ep = fp + "/" + std::to_string(i);
                 if (!r.object(f[i], ep, {"code", "message"})) continue;
                 if (f[i].contains("code")) {
-                    if (f[i]["code"].is_number_integer()) e.code = f[i]["code"].get<int>();
-                    else r.error(ep + "/code", "expected an integer, found " + jsonTypeName(f[i]["code"]));
+                    long long code = 0;
+                    std::string why;
+                    if (f[i]["code"].is_number_integer() &&
+                        jsonToInteger(f[i]["code"], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), code, why))
+                        e.code = static_cast<int>(code);
+                    else
+                        r.error(ep + "/code", "expected an integer within an int's range, found " + Reader::describe(f[i]["code"]));
                 }
                 r.text(f[i], "message", e.message, ep);
                 out.loadFailures.push_back(std::move(e));
@@ -241,10 +289,9 @@ void readSandboxPlacement(const json& v, SandboxPlacement& out, const std::strin
 std::optional<ServiceSettings> parseServiceSettings(const std::string& text, const std::string& label,
                                                     const std::filesystem::path& baseDir, std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = label + ": " + describeParseError(text, e.byte, e.what());
+    // The file holds the SDK key: the message never quotes what was read.
+    if (std::string why; !parseJsonText(text, doc, why, QuoteText::No)) {
+        error = label + ": /: " + why;
         return std::nullopt;
     }
     std::vector<std::string> errors;
@@ -272,8 +319,18 @@ std::optional<ServiceSettings> parseServiceSettings(const std::string& text, con
         if (doc.contains("sandbox")) readSandbox(r, doc["sandbox"], baseDir, s.sandbox, errors);
     }
     if (errors.empty()) return s;
+    // Whatever a message holds, the key's own value never leaves this function.
+    std::string key;
+    if (doc.is_object() && doc.contains("ads") && doc["ads"].is_object() && doc["ads"].contains("sdkKey") &&
+        doc["ads"]["sdkKey"].is_string())
+        key = doc["ads"]["sdkKey"].get<std::string>();
     error.clear();
-    for (auto& e : errors) error += (error.empty() ? "" : "\n") + label + ": " + e;
+    for (auto e : errors) {
+        if (key.size() >= 8)
+            for (auto at = e.find(key); at != std::string::npos; at = e.find(key, at))
+                e.replace(at, key.size(), "(the SDK key)");
+        error += (error.empty() ? "" : "\n") + label + ": " + e;
+    }
     return std::nullopt;
 }
 

@@ -108,8 +108,20 @@ TEST(SoundDefinition, FaultsAreReportedAtTheirPointer) {
          "/parts/0/start: starts after the sound's length"},
         {R"({"parts": [{"noise": "white", "duration": 15}, {"noise": "white", "duration": 10}]})", "/length: longer than 20 s"},
         {R"({"parts": []})", "/parts: a sound needs a list of parts"},
+        {R"({"parts": [{"tone": "sine", "frequency": 1e39, "duration": 0.1}]})", "/parts/0/frequency: 1e+39 is out of range"},
+        {R"({"parts": [{"noise": "white", "duration": 1e-50}]})", "/parts/0/duration: a duration must be above 0"},
+        {R"({"parts": [{"noise": "white", "duration": 0.1, "repeat": 1e90}]})", "/parts/0/repeat: expected a whole number"},
+        {R"({"parts": [{"noise": "white", "duration": 0.1, "repeat": 18446744073709551615}]})", "/parts/0/repeat: expected a whole number"},
+        {R"({"seed": 1e90, "parts": [{"noise": "white", "duration": 0.1}]})", "/seed: expected a whole number"},
+        {R"({"seed": 4294967296, "parts": [{"noise": "white", "duration": 0.1}]})", "/seed: expected a whole number"},
+        {R"({"parts": [{"noise": "white", "duration": 10, "repeat": 7}]})", "/parts/0: the parts so far ask for 70 s"},
     };
-    for (const Case& c : cases) {
+    std::string manyParts = R"({"parts": [)";
+    for (int i = 0; i < 65; ++i) manyParts += std::string(i ? "," : "") + R"({"noise": "white", "duration": 0.01})";
+    manyParts += "]}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({manyParts.c_str(), "/parts: more than 64 parts"});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.expected);
         AudioClip clip;
         std::vector<std::string> faults;
@@ -126,7 +138,10 @@ TEST(SoundAssets, BrokenSoundFilesAreReportedWithTheFileAndThePlace) {
     };
     const Case cases[] = {
         {"broken_wave", "sounds/broken_wave.json: /parts/1/tone: unknown wave 'sinus' (sine, square, saw, triangle)"},
-        {"broken_syntax", "sounds/broken_syntax.json: syntax error at line 3, column 29"},
+        {"broken_syntax", "sounds/broken_syntax.json: /: syntax error at line 3, column 29"},
+        {"hostile_overflow", "sounds/hostile_overflow.json: /: syntax error at line 1, column 42: number overflow"},
+        // 40 parts of 256 repeats: minutes of synthesis before this was bounded.
+        {"hostile_work", "sounds/hostile_work.json: /parts/0: the parts so far ask for 5094 s of synthesis"},
         {"broken_range", "sounds/broken_range.json: /parts/0/frequency: 20000 is out of range (20 to below 11025)"},
         {"missing", "cannot read 'sounds/missing.json'"},
     };

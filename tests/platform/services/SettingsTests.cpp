@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace hh::test {
@@ -118,7 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MisspeltSandboxField", "/sandbox/ads/default/fil", true, false, "unknown setting 'fil'"},
         BadCase{"NegativeDelay", "/sandbox/ads/rewarded/loadDelay", -1, false, "0 or more"},
         BadCase{"UnknownUser", "/sandbox/ads/appOpen/user", "sleeps", false, "\"watch\""},
-        BadCase{"UnknownReachability", "/sandbox/reachability", "wifi", false, "localNetwork"}),
+        BadCase{"UnknownReachability", "/sandbox/reachability", "wifi", false, "localNetwork"},
+        BadCase{"LoadFailuresWithoutBound", "/sandbox/ads/default/loadFailures", 2000000000, false,
+                "expected a count from 0 to 1000, found 2000000000"},
+        BadCase{"LoadFailuresListTooLong", "/sandbox/ads/rewarded/loadFailures", json(std::vector<json>(1001, json::object())),
+                false, "expected at most 1000 failures, found 1001"},
+        BadCase{"LoadFailuresNotWhole", "/sandbox/ads/default/loadFailures", 1e90, false, "expected a count or a list"},
+        BadCase{"FailureCodePastInt", "/sandbox/ads/banner/loadFailures/0/code", 4294967296LL, false,
+                "expected an integer within an int's range"},
+        BadCase{"DelayPastFloat", "/sandbox/ads/rewarded/loadDelay", 1e39, false, "expected a finite number of 0 or more"},
+        BadCase{"RemoteConfigFileOutside", "/sandbox/remoteConfig/file", "../../outside.json", false,
+                "path leaves assets/: '../../outside.json'"},
+        BadCase{"RemoteConfigFileAbsolute", "/sandbox/remoteConfig/file", "/etc/hostname", false, "path leaves assets/"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Settings, EveryErrorIsReportedOnItsOwnLine) {
@@ -135,6 +147,75 @@ TEST(Settings, BrokenJsonNamesTheFile) {
     std::string error;
     EXPECT_FALSE(parseServiceSettings("{\"ads\": ", "settings.json", {}, error));
     EXPECT_THAT(error, HasSubstr("settings.json: "));
+}
+
+TEST(Settings, TextBeyondTheParserIsRefusedWithThePlace) {
+    const std::string text = readJson(kFixture).dump(2);
+    struct Case {
+        std::string from, to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\"initDelay\": 0", "\"initDelay\": 1e400", "a number beyond the range of a double"},
+        {"\"fetchDelay\": 0", "\"fetchDelay\": " + std::string(300, '[') + std::string(300, ']'),
+         "nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.substr(0, 30));
+        std::string bad = text;
+        ASSERT_NE(bad.find(c.from), std::string::npos);
+        bad.replace(bad.find(c.from), c.from.size(), c.to);
+        std::string error;
+        EXPECT_FALSE(parseServiceSettings(bad, "settings.json", {}, error));
+        EXPECT_THAT(error, HasSubstr("settings.json: /: syntax error at line "));
+        EXPECT_THAT(error, HasSubstr(c.expected));
+    }
+}
+
+// A key pasted where it does not belong, or broken by a pasted line break: the error
+// names the place and never holds any piece of the key.
+TEST(Settings, ErrorsNeverQuoteTheKey) {
+    const json fixture = readJson(kFixture);
+    const std::string key = fixture["ads"]["sdkKey"].get<std::string>();
+    struct Case {
+        const char* name;
+        std::function<std::string()> text;
+        const char* expected;
+    };
+    auto with = [&](const std::string& pointer, json value) {
+        json doc = fixture;
+        doc[json::json_pointer(pointer)] = std::move(value);
+        return doc.dump(2);
+    };
+    const Case cases[] = {
+        {"LineBreakInsideTheKey",
+         [&] {
+             std::string t = fixture.dump(2);
+             return t.replace(t.find(key) + 43, 0, "\n");
+         },
+         "settings.json: /: syntax error at line "},
+        {"KeyInAnAdUnitField", [&] { return with("/ads/bannerUnitId", key); }, "settings.json: /ads/bannerUnitId: "},
+        {"KeyAndMoreInAnAdUnitField", [&] { return with("/ads/rewardedUnitId", key + "-2"); },
+         "settings.json: /ads/rewardedUnitId: "},
+        {"HalfTheKeyInAnAdUnitField", [&] { return with("/ads/mrecUnitId", key.substr(0, 43)); },
+         "settings.json: /ads/mrecUnitId: "},
+        {"KeyInAnAddress", [&] { return with("/addresses/privacyPolicy", "https://x.example/ " + key); },
+         "settings.json: /addresses/privacyPolicy: "},
+        {"KeyAsASettingName", [&] { return with("/ads/" + key, 1); }, "settings.json: /ads: unknown setting"},
+        {"KeyWithATab", [&] { return with("/ads/sdkKey", key.substr(0, 40) + "\t" + key.substr(40)); },
+         "settings.json: /ads/sdkKey: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::string error;
+        EXPECT_FALSE(parseServiceSettings(c.text(), "settings.json", {}, error));
+        EXPECT_THAT(error, HasSubstr(c.expected));
+        for (size_t at = 0; at + 20 <= key.size(); ++at) {
+            ASSERT_THAT(error, Not(HasSubstr(key.substr(at, 20)))) << "a piece of the key at " << at;
+            for (auto& line : log.lines()) ASSERT_THAT(line, Not(HasSubstr(key.substr(at, 20))));
+        }
+    }
 }
 
 class ProvideServices : public ::testing::Test {
