@@ -12,7 +12,6 @@ using nlohmann::json;
 namespace {
 
 // Load failures a placement may hold queued at once.
-constexpr long long kMaxQueuedLoadFailures = 10'000;
 
 std::optional<std::string> flag(const json& step, const char* name, bool& out) {
     if (!step.contains(name)) return std::nullopt;

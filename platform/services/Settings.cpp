@@ -56,8 +56,6 @@ std::vector<std::string> ServiceSettings::allowedAddresses() const {
 
 namespace {
 
-constexpr long long kMaxQueuedLoadFailures = 1000;
-
 // Errors quote a value only when it cannot be the SDK key or a piece of it: a key pasted
 // into the wrong field must not reach the log. Keys are long runs of letters, digits and
 // underscores; ad unit ids (16) and the words of addresses are shorter.

@@ -42,6 +42,9 @@ enum class SandboxUser {
 };
 const char* sandboxUserName(SandboxUser u);  // "watch", "closeEarly", "click", "manual"
 
+// The most load failures a placement may hold queued, from settings or scripts.
+inline constexpr long long kMaxQueuedLoadFailures = 1000;
+
 // How the sandbox network serves one format. Times are unscaled (real) seconds: the
 // SDK's network and its advertisements do not stop when the game's time scale does.
 struct SandboxPlacement {

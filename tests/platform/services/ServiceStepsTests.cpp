@@ -59,7 +59,7 @@ TEST_F(Steps, BadFieldKindsAndCountsAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {{{"loadFailures", 2000000000}}, "\"loadFailures\" must be an integer from 0 to 10000"},
+        {{{"loadFailures", 2000000000}}, "\"loadFailures\" must be an integer from 0 to 1000"},
         {{{"loadFailures", -1}}, "\"loadFailures\" must be an integer"},
         {{{"loadFailures", 2.5}}, "\"loadFailures\" must be an integer"},
         {{{"close", "yes"}}, "\"close\" must be true or false"},
@@ -74,11 +74,11 @@ TEST_F(Steps, BadFieldKindsAndCountsAreRefused) {
     for (auto f : {AdFormat::Banner, AdFormat::Interstitial}) EXPECT_TRUE(sandbox->placement(f).loadFailures.empty());
 
     // The bound holds for what is queued in all: repeated steps cannot pass it either.
-    EXPECT_FALSE(sandboxAdsStep(world, json{{"format", "rewarded"}, {"loadFailures", 10000}}));
+    EXPECT_FALSE(sandboxAdsStep(world, json{{"format", "rewarded"}, {"loadFailures", 1000}}));
     auto e = sandboxAdsStep(world, json{{"format", "rewarded"}, {"loadFailures", json::array({json::object()})}});
     ASSERT_TRUE(e);
-    EXPECT_THAT(*e, HasSubstr("at most 10000 may be queued for rewarded"));
-    EXPECT_EQ(sandbox->placement(AdFormat::Rewarded).loadFailures.size(), 10000u);
+    EXPECT_THAT(*e, HasSubstr("at most 1000 may be queued for rewarded"));
+    EXPECT_EQ(sandbox->placement(AdFormat::Rewarded).loadFailures.size(), 1000u);
 
     EXPECT_THAT(*toastExpectation(world, json{{"count", "2"}}), HasSubstr("\"count\" must be an integer"));
     EXPECT_THAT(*toastExpectation(world, json{{"count", 1e10}}), HasSubstr("\"count\" must be an integer"));
