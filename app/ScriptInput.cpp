@@ -1,5 +1,6 @@
 #include "app/ScriptInput.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 
 #include <cmath>
@@ -12,34 +13,11 @@ using nlohmann::json;
 
 namespace {
 
-std::string pointerToken(const std::string& key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
-    }
-    return out;
-}
-
 // "[json.exception.out_of_range.406] number overflow ..." without the bracket.
 std::string plainMessage(const std::string& what) {
     if (!what.empty() && what.front() == '[')
         if (auto end = what.find("] "); end != std::string::npos) return what.substr(end + 2);
     return what;
-}
-
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
 // A first pass over the text that builds nothing: it keeps the JSON pointer of the
@@ -69,7 +47,7 @@ public:
     bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) override {
         // The value that failed was never entered: in a list it is the next element.
         std::string msg = plainMessage(e.what());
-        if (msg.find("line ") == std::string::npos) msg += " (" + lineAndColumn(text_, byte) + ")";
+        if (msg.find("line ") == std::string::npos) msg += " (" + textPosition(text_, byte) + ")";
         error = pointer(true) + ": " + msg;
         return false;
     }
@@ -107,7 +85,7 @@ private:
                 long long index = f.index + (pending && i + 1 == frames_.size() ? 1 : 0);
                 if (index >= 0) p += "/" + std::to_string(index);
             } else if (f.hasKey) {
-                p += "/" + pointerToken(f.key);
+                p += "/" + jsonPointerKey(f.key);
             }
         }
         return p.empty() ? "/" : p;

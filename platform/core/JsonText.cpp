@@ -6,19 +6,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 // The library's message without its "[json.exception...] " tag and, when asked, without
 // the text it quotes.
 std::string cleanMessage(int id, std::string m, QuoteText quote) {
@@ -96,6 +83,29 @@ std::size_t firstTooDeep(const std::string& text, int maxDepth) {
 
 }  // namespace
 
+std::string jsonPointerKey(const std::string& key) {
+    std::string out;
+    for (char ch : key) {
+        if (ch == '~') out += "~0";
+        else if (ch == '/') out += "~1";
+        else out += ch;
+    }
+    return out;
+}
+
+std::string textPosition(const std::string& text, std::size_t byte) {
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
 bool parseJsonText(const std::string& text, json& out, std::string& error, QuoteText quote, int maxDepth) {
     json doc;
     Builder builder(doc, maxDepth);
@@ -113,11 +123,11 @@ bool parseJsonText(const std::string& text, json& out, std::string& error, Quote
         return true;
     }
     if (builder.tooDeep) {
-        error = "syntax error at " + lineAndColumn(text, firstTooDeep(text, maxDepth)) + ": nested deeper than " +
+        error = "syntax error at " + textPosition(text, firstTooDeep(text, maxDepth)) + ": nested deeper than " +
                 std::to_string(maxDepth) + " levels";
         return false;
     }
-    error = "syntax error at " + lineAndColumn(text, builder.byte) + ": " +
+    error = "syntax error at " + textPosition(text, builder.byte) + ": " +
             cleanMessage(builder.exceptionId, builder.message, quote);
     return false;
 }

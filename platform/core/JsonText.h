@@ -16,6 +16,9 @@ enum class QuoteText {
     No    // never: the file holds a secret (settings and their SDK key)
 };
 
+std::string jsonPointerKey(const std::string& key);           // escapes ~ and / of a JSON pointer token
+std::string textPosition(const std::string& text, std::size_t byte);  // "line L, column C" of a byte
+
 // True with out set; false with error set (without the file name: callers prefix it).
 bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& error,
                    QuoteText quote = QuoteText::Yes, int maxDepth = kMaxJsonDepth);

@@ -29,27 +29,8 @@ const std::set<std::string> kOverrideKeys = {"active", "tag", "layer", "name", "
 
 }  // namespace
 
-std::string jsonPointerKey(const std::string& key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
-    }
-    return out;
-}
-
 std::string describeParseError(const std::string& text, std::size_t byte, const std::string& what) {
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+    return "syntax error at " + textPosition(text, byte) + ": " + what;
 }
 
 struct SceneLoader::Fixup {

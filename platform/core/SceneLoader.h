@@ -14,6 +14,7 @@
 // Limits: objects nest at most kMaxObjectDepth levels (children and prefab instances
 // together), prefabs at most 16, and the JSON text at most kMaxJsonDepth.
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 
 #include <map>
@@ -82,7 +83,6 @@ private:
     int objectDepth_ = 0;
 };
 
-std::string jsonPointerKey(const std::string& key);  // escapes ~ and / of a JSON pointer token
 std::string describeParseError(const std::string& text, std::size_t byte, const std::string& what);
 
 }  // namespace hh
