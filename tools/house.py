@@ -177,6 +177,7 @@ def house():
         empty("Floors", (0, 0, 0), children=floors + [ceiling]),
         empty("Walls", (0, 0, 0), children=walls),
         main_door(),
+        room_doors(),
         empty("Furniture", (0, 0, 0), children=furniture),
         empty("Lights", (0, 0, 0), children=lights),
     ])
@@ -197,7 +198,8 @@ def main_door():
     thick, width, height = 0.05, DOOR_W, 2.2
 
     def face(name, side, x):
-        return {"name": name, "layer": MAIN_DOOR_LAYER, "transform": {"position": v(x, height / 2, width / 2)},
+        return {"name": name, "tag": "Interact", "layer": MAIN_DOOR_LAYER,
+                "transform": {"position": v(x, height / 2, width / 2)},
                 "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(thick, height, width),
                                 "color": COLORS["door"]},
                                {"type": "BoxCollider", "size": v(thick, height, width)},
@@ -216,6 +218,59 @@ def main_door():
                  "tryOpenSound": "thud", "unlockSound": "chime"}],
             "children": [empty("Hinge", (0, 0, 0), children=[
                 face("Inside", 0, -thick / 2), face("Outside", 1, thick / 2)])]}
+
+
+ROOM_DOOR_LAYER = 8  # Mother's doorsLayer: she opens these on her rounds
+STOREROOM_KEY_ID = 1  # the item id of the storeroom key
+# Doors on the corridor's north doorways: (room, doorway centre x, key id or None,
+# hinge at the east jamb, open at the start). The player's own room stands open.
+ROOM_DOORS = [
+    ("Laundry", 2.5, None, False, False),
+    ("Storeroom", 7, STOREROOM_KEY_ID, False, False),
+    ("Bedroom1", 11.5, None, False, False),
+    ("Bedroom2", 17.5, None, False, True),
+]
+
+
+def room_door(room, cx, key, east_hinge, start_open):
+    """A door in the corridor's north wall: face 0 on the corridor side, face 1 in the
+    room. From the corridor it swings into the room, from the room into the corridor."""
+    thick, width, height = 0.05, DOOR_W, 2.2
+    z = ROOMS[room][1]
+    name = f"{room}Door"
+    path = f"House/Doors/{name}"
+    reach = -1 if east_hinge else 1  # the leaf runs from the hinge along +x or -x
+    into_room = 95 if east_hinge else -95
+
+    def face(face_name, side, dz):
+        return {"name": face_name, "tag": "Interact", "layer": ROOM_DOOR_LAYER,
+                "transform": {"position": v(reach * width / 2, height / 2, dz)},
+                "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(width, height, thick),
+                                "color": COLORS["door"]},
+                               {"type": "BoxCollider", "size": v(width, height, thick)},
+                               {"type": "DoorSiders", "doorSideID": side, "genDoor": path}]}
+    door = {"type": "Door", "animationDoor": path, "openNameA": "OpenA", "openNameB": "OpenB",
+            "closeNameA": "CloseA", "closeNameB": "CloseB", "tryOpenName": "TryOpen",
+            "openSound": "door_open", "closeSound": "door_close", "tryOpenSound": "thud", "unlockSound": "chime"}
+    if key is not None:
+        door.update({"locked": True, "keyID": key})
+    if start_open:
+        door["state"] = 1
+    return {"name": name, "transform": {"position": v(cx - reach * width / 2, 0, z)},
+            "components": [
+                {"type": "Animation", "clips": [
+                    door_clip("OpenA", 1.0, [(0, 0), (1.0, into_room)]),
+                    door_clip("OpenB", 1.0, [(0, 0), (1.0, -into_room)]),
+                    door_clip("CloseA", 1.0, [(0, into_room), (1.0, 0)]),
+                    door_clip("CloseB", 1.0, [(0, -into_room), (1.0, 0)]),
+                    door_clip("TryOpen", 0.4, [(0, 0), (0.1, 1.5), (0.2, -1), (0.3, 1), (0.4, 0)])]},
+                door],
+            "children": [empty("Hinge", (0, 0, 0), rot=(0, into_room if start_open else 0, 0), children=[
+                face("Corridor", 0, -thick / 2), face("Room", 1, thick / 2)])]}
+
+
+def room_doors():
+    return empty("Doors", (0, 0, 0), children=[room_door(*d) for d in ROOM_DOORS])
 
 
 def hide_places():
@@ -265,7 +320,13 @@ def player():
                   {"type": "Animation", "clips": [
                       {"name": "CameraIdle", "clip": "camera_idle"},
                       {"name": "CameraMove", "clip": "camera_move"},
-                      {"name": "CameraHit", "clip": "camera_hit"}]}]}
+                      {"name": "CameraHit", "clip": "camera_hit"}]},
+                  # Reaches usable things on the default layer and on the door layers; walls
+                  # and furniture (default layer, untagged) stop it.
+                  {"type": "Interact", "rayDistance": 2.5,
+                   "interactLayers": 1 | (1 << ROOM_DOOR_LAYER) | (1 << MAIN_DOOR_LAYER), "interactTag": "Interact",
+                   "inventory": "Player", "interactButton": "Canvas/Controls/Interact",
+                   "pointerImage": "Canvas/Crosshair", "ThrowButton": "Canvas/Controls/Throw", "au": "Player"}]}
     return {"name": "Player", "tag": "Player",
             "transform": {"position": v(*PLAYER_SPAWN[0]), "rotation": v(*PLAYER_SPAWN[1])},
             "components": [
@@ -353,11 +414,22 @@ def ui():
         button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager"),
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
+        {"name": "Interact", "active": False,
+         "components": [rect((1, 0), (1, 0), (130, 130), (-290, 100)), {"type": "Image", "color": "#ffffffa0"}],
+         "children": [text("Label", "Use", centre, (130, 130), (0, 0), font=34, color="black")]},
+        {"name": "Throw", "active": False,
+         "components": [rect((1, 0), (1, 0), (130, 130), (-290, 260)), {"type": "Image", "color": "#ffffffa0"},
+                        {"type": "Button", "onClick": [{"target": "Player/Camera", "component": "Interact",
+                                                        "method": "Throw_Objects"}]}],
+         "children": [text("Label", "Throw", centre, (130, 130), (0, 0), font=30, color="black")]},
         {"name": "Unhide", "active": False,
          "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
          "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
     ]}
+    crosshair = {"name": "Crosshair", "components": [rect(centre, centre, (12, 12)),
+                                                     {"type": "Image", "color": "white", "raycastTarget": False}]}
     return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
+        crosshair,
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
         {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),

@@ -1,6 +1,7 @@
 #include "game/player/Inventory.h"
 
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -18,12 +19,22 @@ void Inventory::DropItem() {
     CurrentItem.reset();
 }
 
+void Inventory::RemoveItem() {
+    Object* item = CurrentItem.get();
+    if (!item) return;
+    std::erase_if(collectedItems, [item](const Ref<Object>& r) { return r.get() == item || !r; });
+    world().destroy(*item);
+    CurrentItemID = -1;
+    CurrentItem.reset();
+}
+
 HH_REGISTER_COMPONENT(Inventory) {
     c.field("CurrentItemID", &Inventory::CurrentItemID)
         .field("CurrentItem", &Inventory::CurrentItem)
         .field("itemLayerID", &Inventory::itemLayerID)
         .field("collectedItems", &Inventory::collectedItems)
-        .method("DropItem", &Inventory::DropItem);
+        .method("DropItem", &Inventory::DropItem)
+        .method("RemoveItem", &Inventory::RemoveItem);
 }
 
 }  // namespace hh::game

@@ -59,6 +59,7 @@ ContactSide PhysicsWorld::Impl::sideOf(const Actor& a, Collider* c) const {
 
 void PhysicsWorld::Impl::step(float dt) {
     sync(true);
+    syncJoints();
     if (!deferred.empty()) deliver(std::exchange(deferred, {}));
     for (auto& a : actors) {
         a->linearAtStart = a->angularAtStart = vec::zero;

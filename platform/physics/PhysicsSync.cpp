@@ -342,6 +342,13 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
             r->getCollisionShape()->calculateLocalInertia(mass, inertia);
             r->setCollisionFlags(flags);
             r->setMassProps(mass, inertia);
+            if (ri.applied && ri.kinematic) {
+                // Let go at rest: the speed Bullet derived from code moving the kinematic
+                // body (a teleport reads as a huge one) is not the body's own.
+                r->setLinearVelocity(btVector3(0, 0, 0));
+                r->setAngularVelocity(btVector3(0, 0, 0));
+                r->setInterpolationWorldTransform(r->getWorldTransform());
+            }
         }
         r->updateInertiaTensor();
         ri.kinematic = rb.isKinematic;

@@ -18,6 +18,10 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 
 PhysicsWorld::Impl::~Impl() {
     // Components normally leave before the world goes; cut the links of any that did not.
+    for (auto* j : std::vector<HingeJoint*>(joints)) {
+        dropConstraint(*j);
+        j->impl()->world = nullptr;
+    }
     for (auto* c : colliders) {
         c->impl()->world = nullptr;
         c->impl()->actor = nullptr;
@@ -58,6 +62,7 @@ void PhysicsWorld::Impl::deleteActor(Actor& a, std::vector<ContactEvent>* exits)
         }
     }
     std::erase_if(touching, [&](const auto& p) { return p.first.first == a.id || p.first.second == a.id; });
+    if (a.kind == ActorKind::Body) dropJointsOn(a.rigid());
     removeFromWorld(a);
     for (auto* c : a.colliders) {
         c->impl()->actor = nullptr;
@@ -138,6 +143,8 @@ void PhysicsWorld::Impl::remove(Rigidbody& rb, bool report) {
 
 void PhysicsWorld::Impl::dropScene(const Scene& s) {
     auto inScene = [&](const Component& c) { return c.object().scene() == &s; };
+    for (auto* j : std::vector<HingeJoint*>(joints))
+        if (inScene(*j)) remove(*j);
     for (auto* c : std::vector<Collider*>(colliders))
         if (inScene(*c)) remove(*c, false);
     for (auto* rb : std::vector<Rigidbody*>(bodies))

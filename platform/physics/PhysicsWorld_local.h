@@ -10,6 +10,7 @@
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -127,6 +128,20 @@ struct Rigidbody::Impl {
     bool warnedMass = false;
 };
 
+struct HingeJoint::Impl {
+    PhysicsWorld::Impl* world = nullptr;
+    bool rested = false;           // the rest frames below are taken
+    bool connected = false;        // taken against a connected body (else the world)
+    btTransform inBody = btTransform::getIdentity();   // the hinge frame (z along the axis) in the body's frame
+    btTransform inOther = btTransform::getIdentity();  // the same frame at rest, in the connected body's frame or the world
+    std::unique_ptr<btHingeConstraint> constraint;
+    btRigidBody* onA = nullptr;  // what the constraint was built on
+    btRigidBody* onB = nullptr;  // null: the world
+    bool limited = false;        // limits as Bullet has them
+    float low = 0, high = 0;
+    bool warned = false;
+};
+
 // A pair of sides in contact, as the components of each side will see it.
 struct ContactSide {
     Ref<Collider> collider;
@@ -176,6 +191,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;  // in join order
     std::vector<Rigidbody*> bodies;
+    std::vector<HingeJoint*> joints;
     std::vector<std::unique_ptr<Actor>> actors;
     std::unordered_map<std::uint64_t, Actor*> byId;
     std::uint64_t nextId = 1;
@@ -194,7 +210,14 @@ struct PhysicsWorld::Impl {
     void remove(Collider& c, bool report = true);
     void add(Rigidbody& rb);
     void remove(Rigidbody& rb, bool report = true);
+    void add(HingeJoint& j);
+    void remove(HingeJoint& j);
     void dropScene(const Scene& s);
+
+    // Hinges (HingeJoint.cpp): each takes hold while its body is dynamic.
+    void syncJoints();
+    void dropConstraint(HingeJoint& j);
+    void dropJointsOn(const btRigidBody* r);
 
     // Keeping Bullet where the objects are (PhysicsSync.cpp).
     void sync(bool full);

@@ -57,9 +57,12 @@ TEST_F(Bodies, SwitchingKinematicStopsAndReleasesTheBody) {
     const float held = pos("Crate").y;
     seconds(1);
     EXPECT_EQ(pos("Crate").y, held);
+    obj("Crate").transform().setPosition({5, held, 0});  // carried along by code
+    frames(1);
     rb().isKinematic = false;
     seconds(3);
     EXPECT_NEAR(pos("Crate").y, 0.5f, 0.02f);
+    EXPECT_NEAR(pos("Crate").x, 5.0f, 0.02f);  // let go at rest: it falls straight down
 }
 
 struct FreezeCase {

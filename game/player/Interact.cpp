@@ -1,0 +1,170 @@
+#include "game/player/Interact.h"
+
+#include "game/ads/AdRequests.h"
+#include "game/ads/Ads_Manager.h"
+#include "game/flow/GameManger.h"
+#include "game/flow/QuestManager.h"
+#include "game/player/Door.h"
+#include "game/player/DoorSiders.h"
+#include "game/player/InteractCallEvent.h"
+#include "game/player/Inventory.h"
+#include "game/player/Lock.h"
+#include "game/player/PlayerController.h"
+#include "game/shell/ToastUtils.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+
+namespace hh::game {
+
+namespace {
+constexpr float kToGreenSeconds = 1.5f;
+constexpr float kToWhiteSeconds = 0.5f;
+}  // namespace
+
+void Interact::awake() {
+    if (!instance) instance = this;
+    if (inventory) player = inventory->getComponent<PlayerController>();
+}
+
+void Interact::start() {
+    mediation = world().findObjectOfType<Ads_Manager>();
+    gamemanger = GameManger::instance;
+}
+
+Object* Interact::RayCastCheck() {
+    auto hit = Physics::raycast(transform().position(), transform().forward(), rayDistance, interactLayers);
+    if (!hit || !hit->bodyObject) return nullptr;
+    return hit->bodyObject->compareTag(interactTag) ? hit->bodyObject : nullptr;
+}
+
+// The pointer tweens toward its colour whenever that changes: green over 1.5 s, white
+// over 0.5 s. (A fresh tween every frame, each from where the last left the colour,
+// would only creep toward it; one per change arrives on time and costs one tween.)
+void Interact::showAim(bool usable) {
+    if (Image* dot = pointerImage.get(); dot && aimShown_ != static_cast<int>(usable)) {
+        tween::kill(*dot);
+        tween::color(*dot, usable ? colors::green : colors::white, usable ? kToGreenSeconds : kToWhiteSeconds);
+    }
+    aimShown_ = usable;
+    if (interactButton) interactButton->setActive(usable);
+}
+
+void Interact::update() {
+    Object* target = RayCastCheck();
+    if (!target) {
+        showAim(false);
+        ItemPiked_Video.reset();
+        if (gamemanger && gamemanger->getbuttonVideo) gamemanger->getbuttonVideo->setActive(false);
+        return;
+    }
+    if (!ItemPiked) {
+        showAim(true);
+    } else if (QuestManager* quest = QuestManager::instance.get()) {
+        quest->InfoMessage("Throw the object you're holding to grab another.");
+    }
+    // The video pickables (and their button) join here when they arrive.
+    if (!Input::of(world()).getButtonDown("Interact")) return;
+    use(*target);
+}
+
+// The first use the target carries decides, even when that use then refuses.
+void Interact::use(Object& target) {
+    if (auto* call = target.getComponent<InteractCallEvent>()) {
+        call->InteractCall();
+        return;
+    }
+    // Collected items (Item, through the inventory) come next, once they exist.
+    if (auto* lock = target.getComponent<Lock>()) {
+        Inventory* inv = inventory.get();
+        if (!inv || inv->CurrentItemID != lock->needItem || lock->isOpen) return;
+        if (lock->removeAfterOpen) inv->RemoveItem();
+        // playItemAnim: the held item's clip plays here once the inventory has hand anchors.
+        lock->UnlockLock();
+        return;
+    }
+    if (auto* side = target.getComponent<DoorSiders>()) {
+        useDoor(*side);
+        return;
+    }
+    // Then sound objects, carried pickables and the play props, in that order.
+}
+
+void Interact::useDoor(DoorSiders& side) {
+    Door* door = side.genDoor.get();
+    if (!door) {
+        logWarn("game", "{}: door side without a door", side.object().path());
+        return;
+    }
+    // With a key among the collected items the locked door opens with it; the items and
+    // their ids come with the full inventory, so for now a locked door always refuses.
+    side.InteractWithDoor("Player");
+}
+
+void Interact::Throw_Objects() {
+    if (!ItemPiked) logInfo("game", "Picked Item Is null");
+    // The carried pickables' throws slot in here.
+    if (ThrowButton) ThrowButton->setActive(false);
+}
+
+void Interact::Pick_Video_Objects() {
+    Ads_Manager* ads = mediation.get();
+    if (!isInternetReachable(world()) || !ads || !ads->IsInterstitialReady()) {
+        if (ToastUtils::Instance) ToastUtils::Instance->showToast("No Internet Connection!");
+        return;
+    }
+    interstitial(ads);
+    pickvideoobject();  // at once: the pick-up does not wait for the advertisement to close
+}
+
+void Interact::pickvideoobject() {
+    // Nothing to pick until the video pickables exist; the ray must still be on one.
+    if (!ItemPiked_Video) return;
+    playPickSound();
+    if (gamemanger && gamemanger->getbuttonVideo) gamemanger->getbuttonVideo->setActive(false);
+}
+
+void Interact::DoorBellPlay(Object* bell) {
+    if (!bell) return;
+    if (auto* source = bell->getComponent<AudioSource>())
+        source->play();
+    else
+        logWarn("game", "{}: the door bell has no audio source", bell->path());
+}
+
+// One of the pick sounds, unless the source has a clip of its own.
+void Interact::playPickSound() {
+    AudioSource* source = au.get();
+    if (!source || source->clip || pickSounds.empty()) return;
+    const auto& clip = pickSounds[static_cast<std::size_t>(world().random().range(0, static_cast<int>(pickSounds.size())))];
+    if (clip) source->playOneShot(clip);
+}
+
+HH_REGISTER_COMPONENT(Interact) {
+    c.field("mediation", &Interact::mediation)
+        .field("rayDistance", &Interact::rayDistance)
+        .field("interactLayers", &Interact::interactLayers)
+        .field("interactTag", &Interact::interactTag)
+        .field("inventory", &Interact::inventory)
+        .field("interactButton", &Interact::interactButton)
+        .field("pointerImage", &Interact::pointerImage)
+        .field("player", &Interact::player)
+        .field("holdingPositions", &Interact::holdingPositions)
+        .field("ThrowButton", &Interact::ThrowButton)
+        .field("ItemPiked", &Interact::ItemPiked)
+        .field("ItemPiked_Video", &Interact::ItemPiked_Video)
+        .field("au", &Interact::au)
+        .field("pickSounds", &Interact::pickSounds)
+        .field("gamemanger", &Interact::gamemanger)
+        .method("Throw_Objects", &Interact::Throw_Objects)
+        .method("Pick_Video_Objects", &Interact::Pick_Video_Objects)
+        .method("pickvideoobject", &Interact::pickvideoobject)
+        .method("DoorBellPlay", &Interact::DoorBellPlay);
+}
+
+}  // namespace hh::game
