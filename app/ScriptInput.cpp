@@ -83,9 +83,9 @@ private:
             const Frame& f = frames_[i];
             if (f.array) {
                 long long index = f.index + (pending && i + 1 == frames_.size() ? 1 : 0);
-                if (index >= 0) p += "/" + std::to_string(index);
+                if (index >= 0) (p += '/') += std::to_string(index);
             } else if (f.hasKey) {
-                p += "/" + jsonPointerKey(f.key);
+                (p += '/') += jsonPointerKey(f.key);
             }
         }
         return p.empty() ? "/" : p;
@@ -126,7 +126,7 @@ std::optional<json> parseScript(const std::string& text, const std::string& labe
 std::optional<std::string> optText(const json& step, const char* name, std::string& out) {
     if (!step.contains(name)) return std::nullopt;
     const json& v = step[name];
-    if (!v.is_string()) return "\"" + std::string(name) + "\" must be a text, found " + describe(v);
+    if (!v.is_string()) return std::string("\"") + name + "\" must be a text, found " + describe(v);
     out = v.get<std::string>();
     return std::nullopt;
 }
@@ -134,7 +134,7 @@ std::optional<std::string> optText(const json& step, const char* name, std::stri
 std::optional<std::string> optFlag(const json& step, const char* name, bool& out) {
     if (!step.contains(name)) return std::nullopt;
     const json& v = step[name];
-    if (!v.is_boolean()) return "\"" + std::string(name) + "\" must be true or false, found " + describe(v);
+    if (!v.is_boolean()) return std::string("\"") + name + "\" must be true or false, found " + describe(v);
     out = v.get<bool>();
     return std::nullopt;
 }
@@ -142,10 +142,10 @@ std::optional<std::string> optFlag(const json& step, const char* name, bool& out
 std::optional<std::string> optNumber(const json& step, const char* name, double& out, double lo, double hi) {
     if (!step.contains(name)) return std::nullopt;
     const json& v = step[name];
-    if (!v.is_number()) return "\"" + std::string(name) + "\" must be a number, found " + describe(v);
+    if (!v.is_number()) return std::string("\"") + name + "\" must be a number, found " + describe(v);
     double d = v.get<double>();
     if (!(d >= lo && d <= hi))
-        return "\"" + std::string(name) + "\" must be from " + numberText(lo) + " to " + numberText(hi) + ", found " +
+        return std::string("\"") + name + "\" must be from " + numberText(lo) + " to " + numberText(hi) + ", found " +
                v.dump();
     out = d;
     return std::nullopt;
@@ -154,12 +154,12 @@ std::optional<std::string> optNumber(const json& step, const char* name, double&
 std::optional<std::string> optInt(const json& step, const char* name, long long& out, long long lo, long long hi) {
     if (!step.contains(name)) return std::nullopt;
     const json& v = step[name];
-    if (!v.is_number_integer()) return "\"" + std::string(name) + "\" must be an integer, found " + describe(v);
+    if (!v.is_number_integer()) return std::string("\"") + name + "\" must be an integer, found " + describe(v);
     bool inRange = v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(hi) &&
                                                 static_cast<long long>(v.get<unsigned long long>()) >= lo
                                           : v.get<long long>() >= lo && v.get<long long>() <= hi;
     if (!inRange)
-        return "\"" + std::string(name) + "\" must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
+        return std::string("\"") + name + "\" must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
                ", found " + v.dump();
     out = v.get<long long>();
     return std::nullopt;
@@ -168,10 +168,10 @@ std::optional<std::string> optInt(const json& step, const char* name, long long&
 std::optional<std::string> checkVec3(const json& step, const char* name, double limit) {
     if (!step.contains(name)) return "the step needs \"" + std::string(name) + "\"";
     const json& v = step[name];
-    if (!v.is_array() || v.size() != 3) return "\"" + std::string(name) + "\" must be a list [x, y, z]";
+    if (!v.is_array() || v.size() != 3) return std::string("\"") + name + "\" must be a list [x, y, z]";
     for (auto& c : v)
         if (!c.is_number() || !(std::abs(c.get<double>()) <= limit))
-            return "\"" + std::string(name) + "\" must hold numbers within " + numberText(limit) + ", found " + v.dump();
+            return std::string("\"") + name + "\" must hold numbers within " + numberText(limit) + ", found " + v.dump();
     return std::nullopt;
 }
 

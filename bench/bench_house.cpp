@@ -2,7 +2,7 @@
 // navigation bake, start of play). Two kinds of frame, measured apart:
 // - patrol: the player sits in the wardrobe from the first frame, so Mother never saw
 //   him enter and walks her waypoints at time scale 1 for the whole run;
-// - chase: Mother runs after a player who stays a few metres ahead of her in her view.
+// - chase: Mother runs after a player who keeps a few metres ahead of her on her rounds.
 // The counters say whether the run measured what it claims (a patrol that never saw the
 // player, a chase that never stopped, time scale 1).
 
@@ -10,14 +10,16 @@
 #include "game/player/HidePlace.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -67,58 +69,92 @@ void BM_DemonRealmPatrol(benchmark::State& state) {
 }
 BENCHMARK(BM_DemonRealmPatrol)->MinTime(2.0);
 
-// A point a few metres from Mother in her clear view, on the floor's height of the player.
-std::optional<hh::Vec3> pointInView(const Cast& c) {
-    const hh::Vec3 from = c.mother->transform().position();
-    const hh::Vec3 ahead = c.mother->transform().forward();
-    const float startAngle = std::atan2(ahead.x, ahead.z);
-    for (float distance : {5.0f, 4.0f, 3.5f}) {
-        for (int i = 0; i < 16; ++i) {
-            const float a = startAngle + static_cast<float>(i) * 0.3926991f * ((i % 2) ? 1.0f : -1.0f);
-            const hh::Vec3 dir{std::sin(a), 0, std::cos(a)};
-            auto hit = hh::Physics::raycast(from, dir, distance + 0.6f);
-            if (hit && hit->object != &c.player->object()) continue;
-            hh::Vec3 p = from + dir * distance;
-            p.y = c.player->transform().position().y;
-            return p;
+// A closed walk over the navigation mesh through the given points in turn and back to
+// the first, as corners with their distance along the walk.
+struct Loop {
+    std::vector<hh::Vec3> points;
+    std::vector<float> along;  // distance from points[0]; the last point closes the loop
+
+    float length() const { return along.empty() ? 0.0f : along.back(); }
+    hh::Vec3 at(float s) const {  // s within [0, length())
+        size_t i = 1;
+        while (i + 1 < along.size() && along[i] < s) ++i;
+        const float span = along[i] - along[i - 1];
+        const float t = span > 0 ? (s - along[i - 1]) / span : 0.0f;
+        return points[i - 1] + (points[i] - points[i - 1]) * t;
+    }
+};
+
+std::optional<Loop> loopThrough(hh::World& world, const std::vector<hh::Vec3>& goals) {
+    Loop loop;
+    auto& nav = hh::NavMeshWorld::of(world);
+    for (size_t i = 0; i < goals.size(); ++i) {
+        const hh::NavPath leg = nav.calculatePath(goals[i], goals[(i + 1) % goals.size()]);
+        if (leg.status != hh::NavPathStatus::Complete) return std::nullopt;
+        for (const hh::Vec3& c : leg.corners) {
+            if (!loop.points.empty() && hh::distance(loop.points.back(), c) < 1e-3f) continue;
+            loop.along.push_back(loop.points.empty() ? 0.0f : loop.along.back() + hh::distance(loop.points.back(), c));
+            loop.points.push_back(c);
         }
     }
-    return std::nullopt;
+    if (loop.length() < 10.0f) return std::nullopt;
+    return loop;
 }
 
+float flatGap(const hh::Vec3& a, const hh::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The player runs a round with no dead end ahead of her: kitchen, living room through
+// their doorway, the corridor through the living room's door and back into the kitchen.
+// He runs faster than she walks while she is near, walks at her speed while she sees
+// him, and waits for her while she is far or has lost sight of him round a doorway, so
+// she chases him at time scale 1 all the run. Moving his object teleports his capsule.
 void BM_DemonRealmChase(benchmark::State& state) {
     auto world = house();
     Cast cast = castOf(*world);
     if (!cast.mother || !cast.player) return state.SkipWithError("no Mother or player");
     world->runFor(0.5f, kStep);
+    const auto loop = loopThrough(*world, {{3.5f, 0, 4.5f}, {10.5f, 0, 4.5f}, {10.5f, 0, 7}, {3.5f, 0, 7}});
+    if (!loop) return state.SkipWithError("no round through the kitchen, the living room and the corridor");
+    const auto ground = hh::NavMeshWorld::of(*world).samplePosition(cast.player->transform().position(), 3.0f);
+    if (!ground) return state.SkipWithError("the player stands off the navigation mesh");
+    const float above = cast.player->transform().position().y - ground->y;  // his pivot over the floor
 
-    int framesChasing = 0, moves = 0;
-    auto placeAhead = [&] {
-        auto p = pointInView(cast);
-        if (!p) return false;
-        cast.player->transform().setPosition(*p);
-        const hh::Vec3 toPlayer = *p - cast.mother->transform().position();
-        cast.mother->transform().setRotation(hh::lookRotation({toPlayer.x, 0, toPlayer.z}));
-        ++moves;
-        return true;
+    constexpr float kNear = 4.0f, kFar = 6.0f;  // he runs inside kNear and waits beyond kFar
+    const float walk = cast.mother->walkSpeed;
+    // She starts on the round, he a few metres ahead of her in her view.
+    hh::Vec3 her = loop->at(0);
+    her.y = cast.mother->transform().position().y;
+    if (!cast.mother->agent || !cast.mother->agent->warp(her)) return state.SkipWithError("Mother has no agent on the mesh");
+    float s = kNear + 1.0f;
+    auto place = [&] {
+        hh::Vec3 p = loop->at(s);
+        p.y += above;
+        cast.player->transform().setPosition(p);
     };
-    if (!placeAhead()) return state.SkipWithError("no clear view around Mother");
+    place();
+    const hh::Vec3 toPlayer = cast.player->transform().position() - cast.mother->transform().position();
+    cast.mother->transform().setRotation(hh::lookRotation({toPlayer.x, 0, toPlayer.z}));
     world->runFor(0.5f, kStep);
     if (!cast.mother->chasePlayer) return state.SkipWithError("Mother does not chase the player");
 
+    int framesChasing = 0, framesSeeing = 0;
+    double travelled = 0;
     for (auto _ : state) {
+        const float gap = flatGap(cast.player->transform().position(), cast.mother->transform().position());
+        const float run = gap < kNear ? 2.0f * walk * kStep : gap < kFar && cast.mother->seePlayer ? walk * kStep : 0.0f;
+        travelled += run;
+        s = std::fmod(s + run, loop->length());
+        place();
         world->step(kStep);
         framesChasing += cast.mother->chasePlayer;
-        const hh::Vec3 gap = cast.player->transform().position() - cast.mother->transform().position();
-        if (std::sqrt(gap.x * gap.x + gap.z * gap.z) < 2.5f && !placeAhead()) {
-            state.SkipWithError("no clear view around Mother");
-            break;
-        }
+        framesSeeing += cast.mother->seePlayer;
     }
     state.counters["chasingShare"] = benchmark::Counter(framesChasing, benchmark::Counter::kAvgIterations);
-    state.counters["playerMoves"] = moves;
+    state.counters["seeingShare"] = benchmark::Counter(framesSeeing, benchmark::Counter::kAvgIterations);
+    state.counters["laps"] = travelled / loop->length();
     state.counters["caught"] = cast.mother->catchPlayerState != 0;
     state.counters["timeScale"] = world->time().timeScale();
+    state.counters["gameSeconds"] = world->time().time();
 }
 BENCHMARK(BM_DemonRealmChase)->MinTime(2.0);
 

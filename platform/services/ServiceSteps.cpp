@@ -15,14 +15,14 @@ namespace {
 
 std::optional<std::string> flag(const json& step, const char* name, bool& out) {
     if (!step.contains(name)) return std::nullopt;
-    if (!step[name].is_boolean()) return "\"" + std::string(name) + "\" must be true or false";
+    if (!step[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
     out = step[name].get<bool>();
     return std::nullopt;
 }
 
 std::optional<std::string> text(const json& step, const char* name, std::string& out) {
     if (!step.contains(name)) return std::nullopt;
-    if (!step[name].is_string()) return "\"" + std::string(name) + "\" must be a text";
+    if (!step[name].is_string()) return std::string("\"") + name + "\" must be a text";
     out = step[name].get<std::string>();
     return std::nullopt;
 }
@@ -33,7 +33,7 @@ std::optional<std::string> integer(const json& step, const char* name, long long
     bool ok = v.is_number_integer() &&
               (v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(hi)
                                       : v.get<long long>() >= lo && v.get<long long>() <= hi);
-    if (!ok) return "\"" + std::string(name) + "\" must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!ok) return std::string("\"") + name + "\" must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
     out = v.get<long long>();
     return std::nullopt;
 }

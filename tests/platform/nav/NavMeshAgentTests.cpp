@@ -285,13 +285,14 @@ TEST_F(Agent, TwoAgentsCrossingInACorridorKeepApartAndBothArrive) {
 }
 
 TEST_F(Agent, MoreAgentsThanTheCrowdStartedWithAllWalkOn) {
+    auto name = [](int i) { return std::string("A") += std::to_string(i); };
     std::vector<json> extra;
     for (int i = 0; i < 40; ++i)
-        extra.push_back(agentObject("A" + std::to_string(i), {-4.5f + (i % 8) * 0.5f, 0, -2 + (i / 8) * 1.0f},
+        extra.push_back(agentObject(name(i), {-4.5f + (i % 8) * 0.5f, 0, -2 + (i / 8) * 1.0f},
                                     {{"radius", 0.2f}}));
     load(fixture("two_rooms.json"), extra);
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < 40; ++i) agents.push_back(agent("A" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i) agents.push_back(agent(name(i)));
     for (auto* a : agents) {
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(a->isOnNavMesh());

@@ -27,7 +27,7 @@ TEST_F(Bodies, ADynamicBodyFallsUnderGravityAndWritesItsPoseBack) {
 }
 
 TEST_F(Bodies, MovingTheObjectFromCodeTeleportsTheBodyAndKeepsItsVelocity) {
-    load("[" + crate({0, 5, 0}, R"(, "useGravity": false)") + "]");
+    load(list({crate({0, 5, 0}, R"(, "useGravity": false)")}));
     rb().setVelocity({1, 0, 0});
     frames(1);
     obj("Crate").transform().setPosition({10, 5, 0});
@@ -78,7 +78,7 @@ class Freezes : public Bodies, public ::testing::WithParamInterface<FreezeCase> 
 
 TEST_P(Freezes, FrozenAxesStayPut) {
     const FreezeCase& c = GetParam();
-    load("[" + crate({0, 5, 0}, std::string(R"(, "useGravity": false)") + c.fields) + "]");
+    load(list({crate({0, 5, 0}, std::string(R"(, "useGravity": false)") + c.fields)}));
     rb().setVelocity(c.velocity);
     rb().setAngularVelocity(c.spin);
     seconds(1);
@@ -115,7 +115,7 @@ struct ForceCase {
 class Forces : public Bodies, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(Forces, ModesChangeTheVelocityAsTheirUnitsSay) {
-    load("[" + crate({0, 5, 0}, R"(, "useGravity": false, "mass": 2)") + "]");
+    load(list({crate({0, 5, 0}, R"(, "useGravity": false, "mass": 2)")}));
     frames(1);
     rb().addForce(GetParam().force, GetParam().mode);
     frames(1);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, RayPassesADisabledCapsuleAndHitsItAgainOnceEnabled) {
-    load("[" + object("Door", {0, 1, 5}, box({2, 2, 0.2f})) + ", " + player({0, 0, 3}) + "]");
+    load(list({object("Door", {0, 1, 5}, box({2, 2, 0.2f})), player({0, 0, 3})}));
     auto name = [&] {
         auto h = Physics::raycast({0, 1, 0}, {0, 0, 1}, 20);
         return h ? h->object->name() : std::string("nothing");
@@ -83,9 +83,9 @@ TEST_F(PhysicsTest, RayPassesADisabledCapsuleAndHitsItAgainOnceEnabled) {
 
 TEST_F(PhysicsTest, RaysMeetCapsulesOnTheirSidesAndCaps) {
     // Mother's sight ray starts at her feet, inside her own capsule, and looks for the player's.
-    load("[" + player({0, 0, 3}) + ", " +
-         object("Mother", {0, 0, 0}, R"({"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]})") +
-         "]");
+    load(list({player({0, 0, 3}),
+               object("Mother", {0, 0, 0},
+                      R"({"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]})")}));
     struct Case {
         Vec3 from, dir;
         float distance;
@@ -124,8 +124,9 @@ TEST_F(PhysicsTest, ChildColliderOfACompoundBodyReportsTheBodysObject) {
 
 TEST_F(PhysicsTest, ColliderMovedByCodeIsHitWhereItNowIsWithoutAStep) {
     // A door leaf on its hinge, as a clip would swing it.
-    load("[" + object("Hinge", {0, 0, 5}, "", R"(, "children": [)" + object("Leaf", {1, 1, 0}, box({2, 2, 0.1f})) + "]") +
-         ", " + object("Crate", {10, 1, 0}, box({1, 1, 1})) + "]");
+    const std::string leaf = object("Leaf", {1, 1, 0}, box({2, 2, 0.1f}));
+    load(list({object("Hinge", {0, 0, 5}, "", R"(, "children": [)" + leaf + "]"),
+               object("Crate", {10, 1, 0}, box({1, 1, 1}))}));
     auto expectHit = [&](Vec3 from, Vec3 dir, const char* name, float distance) {
         auto h = Physics::raycast(from, dir, 20);
         ASSERT_TRUE(h) << "nothing hit, " << name << " expected";
@@ -194,7 +195,7 @@ TEST_F(PhysicsTest, SphereCastUnderALowCeilingReturnsTheGap) {
 }
 
 TEST_F(PhysicsTest, SphereCastTouchesWhereTheSphereFirstMeetsACollider) {
-    load("[" + object("Wall", {0, 1, 5}, box({4, 2, 0.2f})) + ", " + object("Post", {1.4f, 1, 2}, box({0.2f, 2, 0.2f})) + "]");
+    load(list({object("Wall", {0, 1, 5}, box({4, 2, 0.2f})), object("Post", {1.4f, 1, 2}, box({0.2f, 2, 0.2f}))}));
     // A ray at x = 0.9 misses the post; a sphere of radius 0.5 grazes it.
     EXPECT_EQ(Physics::raycast({0.9f, 1, 0}, {0, 0, 1}, 20)->object->name(), "Wall");
     auto hit = Physics::sphereCast({0.9f, 1, 0}, 0.5f, {0, 0, 1}, 20);
@@ -208,9 +209,9 @@ TEST_F(PhysicsTest, SphereCastTouchesWhereTheSphereFirstMeetsACollider) {
 }
 
 TEST_F(PhysicsTest, OverlapSphereFindsSolidCollidersOnTheMask) {
-    load("[" + object("A", {0, 0, 0}, box({1, 1, 1})) + ", " + object("B", {1.2f, 0, 0}, box({1, 1, 1})) + ", " +
-         object("Far", {5, 0, 0}, box({1, 1, 1})) + ", " + object("Zone", {0, 0, 0}, box({3, 3, 3}, true)) + ", " +
-         object("Hidden", {0, 0, 0.7f}, box({1, 1, 1}), R"(, "layer": 2)") + "]");
+    load(list({object("A", {0, 0, 0}, box({1, 1, 1})), object("B", {1.2f, 0, 0}, box({1, 1, 1})),
+               object("Far", {5, 0, 0}, box({1, 1, 1})), object("Zone", {0, 0, 0}, box({3, 3, 3}, true)),
+               object("Hidden", {0, 0, 0.7f}, box({1, 1, 1}), R"(, "layer": 2)")}));
     auto names = [](const std::vector<Collider*>& cs) {
         std::string s;
         for (auto* c : cs) s += c->object().name() + " ";

@@ -32,7 +32,7 @@ TEST_F(Capsule, StandingOnTheFloorIsGroundedAndStaysPut) {
 }
 
 TEST_F(Capsule, WithNothingBelowItIsNotGroundedAndFalls) {
-    load("[" + player({0, 5, 0}) + "]");
+    load(list({player({0, 5, 0})}));
     walk({0, 0, 0}, 10);
     EXPECT_FALSE(cc().isGrounded());
     EXPECT_LT(pos("Player").y, 5 + kStand - 0.1f);
@@ -103,7 +103,7 @@ TEST_F(Capsule, WalkingOffALedgeClearsGroundedAndTheFallPassesMinusSeven) {
 }
 
 TEST_F(Capsule, AFastFallOntoAThinFloorDoesNotTunnel) {
-    load("[" + object("Thin", {0, 0, 0}, box({10, 0.02f, 10})) + ", " + player({0, 30, 0}) + "]");
+    load(list({object("Thin", {0, 0, 0}, box({10, 0.02f, 10})), player({0, 30, 0})}));
     // One move of 40 units, and then a fall at a high gravity.
     cc().move({0, -40, 0});
     EXPECT_NEAR(pos("Player").y, 0.01f + kStand, 0.02f);
@@ -183,8 +183,7 @@ TEST_F(Capsule, PlacedInsideABoxItIsPushedOut) {
 TEST_F(Capsule, WalksOnAStaticMeshFloor) {
     auto quad = std::make_shared<MeshData>(MeshData::plane({20, 20}));
     world.assets().add<MeshData>("physics/quad", quad);
-    load(R"([{"name": "Ground", "components": [{"type": "MeshCollider", "mesh": "physics/quad"}]}, )" + player({0, 0, 0}) +
-         "]");
+    load(list({R"({"name": "Ground", "components": [{"type": "MeshCollider", "mesh": "physics/quad"}]})", player({0, 0, 0})}));
     walk({0, 0, 0}, 5);
     walk({2, 0, 0}, 60);
     EXPECT_TRUE(cc().isGrounded());

@@ -107,10 +107,9 @@ class Collisions : public Contacts, public ::testing::WithParamInterface<HitCase
 
 TEST_P(Collisions, RelativeSpeedIsTheSpeedTheSidesMetAt) {
     // A box sliding without gravity into a wall.
-    load("[" + object("Wall", {0, 1, 3}, box({4, 4, 0.2f}) + R"(, {"type": "ContactLog"})") + ", " +
-         object("Box", {0, 1, 0}, R"({"type": "Rigidbody", "useGravity": false}, )" + box({0.5f, 0.5f, 0.5f}) +
-                                      R"(, {"type": "ContactLog"})") +
-         "]");
+    const std::string sliding =
+        std::string(R"({"type": "Rigidbody", "useGravity": false}, )") + box({0.5f, 0.5f, 0.5f}) + R"(, {"type": "ContactLog"})";
+    load(list({object("Wall", {0, 1, 3}, box({4, 4, 0.2f}) + R"(, {"type": "ContactLog"})"), object("Box", {0, 1, 0}, sliding)}));
     get<Rigidbody>("Box").setVelocity({0, 0, GetParam().speed});
     seconds(4);
     ASSERT_EQ(log("Box"), (Events{"hit Wall"}));
@@ -146,10 +145,9 @@ TEST_F(Contacts, AThrownBodyWithoutGravityFliesStraightUntilItTouchesACollider) 
 }
 
 TEST_F(Contacts, AFastThrowDoesNotPassThroughAThinWall) {
-    load("[" + object("Wall", {0, 1, 6}, box({4, 4, 0.05f})) + ", " +
-         object("Dart", {0, 1, -0.1f}, R"({"type": "Rigidbody", "useGravity": false}, )" + box({0.1f, 0.1f, 0.3f}) +
-                                       R"(, {"type": "ContactLog"})") +
-         "]");
+    const std::string dart =
+        std::string(R"({"type": "Rigidbody", "useGravity": false}, )") + box({0.1f, 0.1f, 0.3f}) + R"(, {"type": "ContactLog"})";
+    load(list({object("Wall", {0, 1, 6}, box({4, 4, 0.05f})), object("Dart", {0, 1, -0.1f}, dart)}));
     get<Rigidbody>("Dart").addForce({0, 0, 50}, ForceMode::Impulse);
     seconds(1);
     EXPECT_EQ(log("Dart"), (Events{"hit Wall"}));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ protected:
     World world{WorldConfig{HH_TEST_DATA}};
 };
 
+// A JSON array of the given items. Built by appending: at -O3 gcc reports a false
+// overlap (-Wrestrict) where a literal is put in front of a temporary string.
+inline std::string list(std::initializer_list<std::string> items) {
+    std::string out = "[";
+    const char* separator = "";
+    for (const std::string& item : items) {
+        out += separator;
+        out += item;
+        separator = ", ";
+    }
+    return out += "]";
+}
 // JSON of one object with a transform and components.
 inline std::string object(const std::string& name, Vec3 at, const std::string& components,
                           const std::string& extra = "") {
