@@ -83,7 +83,7 @@ int check(const std::filesystem::path& dir, long count) {
     int lost = 0;
     for (long i = 0; i < count; ++i)
         if (!readsBack(*store, i) && ++lost <= 5) std::cout << "acknowledged " << keyOf(i) << " was lost\n";
-    const int stored = store->getInt("count", -1);
+    const int stored = store->getInt("count", 0);  // absent: killed before the first write
     if (stored != count && stored != count + 1) {  // the kill may land between the write and its report
         std::cout << "count is " << stored << ", expected " << count << " or " << count + 1 << "\n";
         return 1;
