@@ -63,6 +63,7 @@ int writeUntilKilled(const std::filesystem::path& dir, long first) {
 
 int check(const std::filesystem::path& dir, long count) {
     const std::filesystem::path file = dir / "store.sqlite3";
+    if (count == 0 && !std::filesystem::exists(file)) return 0;  // killed before the store was made
     // Checked on a connection of its own before the store opens it (which would move a
     // damaged file aside).
     sqlite3* db = nullptr;
