@@ -395,8 +395,13 @@ def ui():
             {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
             "children": [text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
 
-    def panel(name, children, color="#000000c0", active=False, extra=()):
-        o = {"name": name, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": color}] + list(extra),
+    # A panel covers the screen; an overlay that only shows (clicks=False) lets the
+    # pointer through to the buttons beneath it.
+    def panel(name, children, color="#000000c0", active=False, extra=(), clicks=True):
+        image = {"type": "Image", "color": color}
+        if not clicks:
+            image["raycastTarget"] = False
+        o = {"name": name, "components": [rect((0, 0), (1, 1)), image] + list(extra),
              "children": children}
         if not active:
             o["active"] = False
@@ -468,12 +473,17 @@ def ui():
         ]),
         panel("RateUsPanel", [text("Title", "Enjoying the game?", centre, (900, 100), (0, 0), font=60)]),
         panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 300), font=50)],
-              color="#00000000"),
-        panel("CoinsEffect", [], color="#ffd70040"),
+              color="#00000000", clicks=False),
+        panel("CoinsEffect", [], color="#ffd70040", clicks=False),
         panel("CashHolder", [text("Title", "+ coins", centre, (600, 100), (0, 300), font=60, color="yellow")],
-              color="#00000000"),
+              color="#00000000", clicks=False),
         panel("HintPanel", [text("Title", "Hint", centre, (600, 100), (0, 300), font=50),
-                            text("Text", "", centre, (1400, 300), (0, 60), font=40)],
+                            text("Text", "", centre, (1400, 300), (0, 60), font=40),
+                            {"name": "Close", "components": [
+                                rect(centre, centre, (300, 100), (0, -200)), {"type": "Image", "color": "#2d4a6b"},
+                                {"type": "Button", "onClick": [
+                                    {"target": "Canvas/HintPanel", "method": "SetActive", "arg": False}]}],
+                             "children": [text("Label", "OK", centre, (300, 100), (0, 0), font=36)]}],
               color="#00000060", extra=[{"type": "HintHub", "HintText": "Canvas/HintPanel/Text"}]),
         panel("CoinsPanel", [
             button("Fifty", "50 coins", centre, (420, 100), (0, 60), gm, "getfiftycoins"),
