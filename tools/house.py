@@ -223,12 +223,13 @@ def main_door():
 ROOM_DOOR_LAYER = 8  # Mother's doorsLayer: she opens these on her rounds
 STOREROOM_KEY_ID = 1  # the item id of the storeroom key
 # Doors on the corridor's north doorways: (room, doorway centre x, key id or None,
-# hinge at the east jamb, open at the start). The player's own room stands open.
+# hinge at the east jamb, open at the start). The player's own room stands open, hinged
+# away from his start so that he sees the way out.
 ROOM_DOORS = [
     ("Laundry", 2.5, None, False, False),
     ("Storeroom", 7, STOREROOM_KEY_ID, False, False),
     ("Bedroom1", 11.5, None, False, False),
-    ("Bedroom2", 17.5, None, False, True),
+    ("Bedroom2", 17.5, None, True, True),
 ]
 
 
@@ -302,7 +303,7 @@ WAYPOINTS = [
 # The second bedroom is the player's room and not on her rounds: she goes in only after
 # a noise or a sighting. The player starts there in the corner beside the doorway, which
 # the doorway hides from the corridor and the hall.
-PLAYER_SPAWN = ((15.0, 0.9, 8.6), (0, 100, 0))
+PLAYER_SPAWN = ((15.0, 0.9, 8.6), (0, 62, 0))
 MOTHER_SPAWN = ((9.0, 0.9, 4.4), (0, 200, 0))
 
 
