@@ -18,6 +18,9 @@ WALL_H = 2.6
 WALL_T = 0.15
 DOOR_W = 1.3
 MAIN_KEY_ID = 3  # the item id of the main-gate key
+STOREROOM_KEY_ID = 1  # the item id of the storeroom key
+PILLS_ID = 2
+CUP_ID = 4
 QUEST_0 = "Find Storeroom Key"  # the task shown before the first pickup
 
 # Room rectangles: name -> (x0, z0, x1, z1).
@@ -179,8 +182,37 @@ def house():
         main_door(),
         room_doors(),
         empty("Furniture", (0, 0, 0), children=furniture),
+        empty("Items", (0, 0, 0), children=items()),
         empty("Lights", (0, 0, 0), children=lights),
     ])
+
+
+def item(name, item_id, item_name, pos, size, color):
+    """A collectable quest item: usable by the interaction ray, with a kinematic body so
+    that it stays where it lies until it is picked up. The collider is a little larger
+    than the look, so that it is easy to aim at."""
+    return {"name": name, "tag": "Interact", "transform": {"position": v(*pos)},
+            "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(*size), "color": color},
+                           {"type": "Rigidbody", "isKinematic": True},
+                           {"type": "BoxCollider", "size": v(max(size[0], 0.2), max(size[1], 0.06), max(size[2], 0.2))},
+                           {"type": "Item", "itemID": item_id, "itemName": item_name, "pickupSound": "chime"}]}
+
+
+STOREROOM_KEY_POS = (0.6, 0.915, 4.5)  # on the kitchen counter
+
+
+def items():
+    return [item("StoreroomKey", STOREROOM_KEY_ID, "key", STOREROOM_KEY_POS, (0.16, 0.03, 0.07), "#d4af37")]
+
+
+# Item ids and the hand anchor (Inventory.handsPos) each sits at: keys to the right hand,
+# the pills and the cup to the left.
+ITEM_RECORDS = [("key", STOREROOM_KEY_ID, 0), ("pills", PILLS_ID, 1), ("mainkey", MAIN_KEY_ID, 0), ("cup", CUP_ID, 1)]
+
+
+def items_database():
+    return {"name": "ItemsDatabase", "components": [{"type": "ItemsDatabase", "Items": [
+        {"name": name, "id": item_id, "handPosID": hand, "obj_id": item_id} for name, item_id, hand in ITEM_RECORDS]}]}
 
 
 MAIN_DOOR_Z = 3
@@ -221,7 +253,6 @@ def main_door():
 
 
 ROOM_DOOR_LAYER = 8  # Mother's doorsLayer: she opens these on her rounds
-STOREROOM_KEY_ID = 1  # the item id of the storeroom key
 # Doors on the corridor's north doorways: (room, doorway centre x, key id or None,
 # hinge at the east jamb, open at the start). The player's own room stands open, hinged
 # away from his start so that he sees the way out.
@@ -316,7 +347,14 @@ def player():
     # The camera node turns (pitch) and moves (crouch); its clips bob and shake the eyes below it.
     camera = {"name": "Camera", "transform": {"position": v(0, 0.7, 0)},
               "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1},
-                                                            {"type": "AudioListener"}]}],
+                                                            {"type": "AudioListener"}]},
+                           # Where items sit in front of the camera; the right hand turns a key in a lock.
+                           empty("Hands", (0, 0, 0), children=[
+                               empty("Hand0", (0.25, -0.22, 0.45), comps=[{"type": "Animation", "clips": [
+                                   {"name": "TurnKey", "inline": {"length": 0.4, "tracks": [
+                                       {"path": "", "property": "rotation",
+                                        "keys": [[0, v(0, 0, 0)], [0.2, v(0, 0, -80)], [0.4, v(0, 0, 0)]]}]}}]}]),
+                               empty("Hand1", (-0.25, -0.22, 0.45))])],
               "components": [
                   {"type": "Animation", "clips": [
                       {"name": "CameraIdle", "clip": "camera_idle"},
@@ -333,7 +371,12 @@ def player():
             "components": [
                 {"type": "CharacterController", "height": 1.8, "radius": 0.3},
                 {"type": "AudioSource"},
-                {"type": "Inventory"},
+                # Held items go to layer 2, which the rays ignore.
+                {"type": "Inventory", "handsPos": ["Player/Camera/Hands/Hand0", "Player/Camera/Hands/Hand1"],
+                 "database": "ItemsDatabase", "itemCameraLayerID": 2, "itemLayerID": 0,
+                 "invetoryPanel": "Canvas/Inventory", "key_inv": "Canvas/Inventory/Key",
+                 "sleeping_inv": "Canvas/Inventory/Pills", "cup_inv": "Canvas/Inventory/Cup",
+                 "quest": "QuestManager", "au": "Player", "inv_open_sound": "chime"},
                 {"type": "PlayerController", "gameControll": "GameControll", "walkSpeed": 3, "crouchSpeed": 1.5,
                  "cameraTransform": "Player/Camera", "cameraAnimation": "Player/Camera",
                  "cameraHitAnimName": "CameraHit", "cameraIdleAnimName": "CameraIdle",
@@ -432,12 +475,24 @@ def ui():
          "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
          "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
     ]}
+    # The inventory panel under the coins: an icon per kind of item, a coloured tile with
+    # its name (the main key shows the key's icon).
+    def icon(name, label, x, color):
+        return {"name": name, "active": False,
+                "components": [rect(centre, centre, (100, 100), (x, 0)), {"type": "Image", "color": color}],
+                "children": [text("Label", label, centre, (100, 100), (0, 0), font=26, color="black")]}
+    inventory = {"name": "Inventory", "active": False,
+                 "components": [rect((1, 1), (1, 1), (360, 120), (-200, -160)),
+                                {"type": "Image", "color": "#00000080", "raycastTarget": False}],
+                 "children": [icon("Key", "Key", -115, "#d4af37"), icon("Pills", "Pills", 0, "#7fb8e6"),
+                              icon("Cup", "Cup", 115, "#eeeeee")]}
     crosshair = {"name": "Crosshair", "components": [rect(centre, centre, (12, 12)),
                                                      {"type": "Image", "color": "white", "raycastTarget": False}]}
     return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
         crosshair,
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
+        inventory,
         {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),
                                          {"type": "Image", "color": "#00000080"},
                                          {"type": "Animator", "controller": "quest_panel"}],
@@ -523,6 +578,7 @@ def managers():
              "ingameRandomsounds": "GameManager", "findkey": "thud", "coinspanel": "Canvas/CoinsPanel",
              "canvas": "Canvas", "adloadingtext": "Canvas/AdLoadingText", "cashholder": "Canvas/CashHolder",
              "hintpanel": "Canvas/HintPanel"}]},
+        items_database(),
         {"name": "GameControll", "components": [
             {"type": "GameControll", "lifeCount": 1, "player": "Player", "inventory": "Player", "enemy": "Mother",
              "playerSpawnPoint": "SpawnPoints/PlayerSpawn", "enemySpawnPoint": "SpawnPoints/MotherSpawn",

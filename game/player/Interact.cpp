@@ -8,6 +8,7 @@
 #include "game/player/DoorSiders.h"
 #include "game/player/InteractCallEvent.h"
 #include "game/player/Inventory.h"
+#include "game/player/Item.h"
 #include "game/player/Lock.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/ToastUtils.h"
@@ -79,12 +80,19 @@ void Interact::use(Object& target) {
         call->InteractCall();
         return;
     }
-    // Collected items (Item, through the inventory) come next, once they exist.
+    if (auto* item = target.getComponent<Item>()) {
+        if (item->pickupSound) AudioSource::playClipAtPoint(item->pickupSound, transform().position());
+        if (Inventory* inv = inventory.get())
+            inv->AddItem(item->itemID, &target);
+        else
+            logWarn("game", "{}: no inventory to collect {} into", object().path(), target.path());
+        return;
+    }
     if (auto* lock = target.getComponent<Lock>()) {
         Inventory* inv = inventory.get();
         if (!inv || inv->CurrentItemID != lock->needItem || lock->isOpen) return;
         if (lock->removeAfterOpen) inv->RemoveItem();
-        // playItemAnim: the held item's clip plays here once the inventory has hand anchors.
+        if (lock->playItemAnim) inv->PlayItemAnim(lock->itemAnimation);
         lock->UnlockLock();
         return;
     }
@@ -101,9 +109,25 @@ void Interact::useDoor(DoorSiders& side) {
         logWarn("game", "{}: door side without a door", side.object().path());
         return;
     }
-    // With a key among the collected items the locked door opens with it; the items and
-    // their ids come with the full inventory, so for now a locked door always refuses.
-    side.InteractWithDoor("Player");
+    // A locked door takes the first collected key for it, not the held item: the key is
+    // used up and the door unlocked, still shut until the next press.
+    Inventory* inv = inventory.get();
+    Object* key = nullptr;
+    if (inv && door->locked)
+        for (const Ref<Object>& collected : inv->collectedItems)
+            if (const Item* item = collected ? collected->getComponent<Item>() : nullptr;
+                item && item->itemID == door->keyID) {
+                key = collected.get();
+                break;
+            }
+    if (!key) {
+        side.InteractWithDoor("Player");
+        return;
+    }
+    inv->UseItem(key);
+    inv->RemoveItem();
+    if (gamemanger) gamemanger->UnlockDoorImage();
+    door->UnlockDoor();
 }
 
 void Interact::Throw_Objects() {

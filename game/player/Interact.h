@@ -2,8 +2,8 @@
 // The interaction ray on the player's camera. Every frame it casts straight ahead,
 // shows whether the aimed object can be used (a green pointer and the interact button,
 // a white pointer otherwise), and on "Interact" hands the object to the first use it
-// carries, in this order: a scene event (InteractCallEvent), a lock the held item
-// opens (Lock), a door face (DoorSiders). Collected items, carried pickables, sound
+// carries, in this order: a scene event (InteractCallEvent), a collected item (Item),
+// a lock the held item opens (Lock), a door face (DoorSiders). Carried pickables, sound
 // objects and the play props slot into the same order as they arrive (see use()).
 //
 // The ray stops at the first collider on interactLayers, so a usable object behind an
