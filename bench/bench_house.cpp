@@ -2,9 +2,10 @@
 // navigation bake, start of play). Two kinds of frame, measured apart:
 // - patrol: the player sits in the wardrobe from the first frame, so Mother never saw
 //   him enter and walks her waypoints at time scale 1 for the whole run;
-// - chase: Mother runs after a player who keeps a few metres ahead of her on her rounds.
+// - chase: Mother runs after a player who keeps a few metres ahead of her on a round of
+//   the kitchen, the living room and the corridor.
 // The counters say whether the run measured what it claims (a patrol that never saw the
-// player, a chase that never stopped, time scale 1).
+// player, a chase that never stopped and never caught him, time scale 1).
 
 #include "game/characters/Enemy.h"
 #include "game/player/HidePlace.h"
