@@ -213,7 +213,7 @@ def sparkle(name, colour, active=True):
 
 def loose_objects():
     """Balls, darts and a dartboard in the player's room, a pan hanging in the kitchen that
-    clatters when it falls, and a golden ball on the living-room cabinet that the player
+    clatters when it falls, and a golden ball on a living-room shelf that the player
     takes only after an advertisement. Carry anchor 0 is for small things, 1 for the pan
     and the golden ball (see player())."""
     board = box("Dartboard", (14.61, 1.55, 11.3), (0.04, 0.6, 0.6), "#2b2b2b", nav="None", tag="DartBoard")
@@ -227,7 +227,9 @@ def loose_objects():
         pickable("Dart2", (17.2, 0.73, 13.2), (0.03, 0.03, 0.18), "metal", mass=2, fields={"isDart": True}),
         board,
         pickable("Pan", (0.2, 1.6, 4.0), (0.04, 0.3, 0.3), "metal", fields={"holdingIndex": 1}, noisy=True),
-        pickable("GoldenBall", (10.5, 1.75, 0.4), (0.3, 0.3, 0.3), "#ffd700", shape="Sphere",
+        # A shelf on the living room's south wall holds the golden ball at eye height.
+        box("VideoShelf", (12.5, 1.435, 0.2), (0.5, 0.03, 0.25), "wood", nav="None"),
+        pickable("GoldenBall", (12.5, 1.6, 0.2), (0.3, 0.3, 0.3), "#ffd700", shape="Sphere",
                  kind="Item_Pickables_Video",
                  fields={"holdingIndex": 1, "particles": "House/Loose/GoldenBall/Sparkle"},
                  children=[sparkle("Sparkle", "#fff2a0")]),
