@@ -31,7 +31,7 @@ constexpr float kToWhiteSeconds = 0.5f;
 
 // The carry anchor a pickable names, or null (logged with the pickable's path) when its
 // index is out of range or the anchor is gone.
-Object* holdingPosition(const std::vector<Ref<Object>>& anchors, int index, const Object& pickable) {
+Object* carryAnchor(const std::vector<Ref<Object>>& anchors, int index, const Object& pickable) {
     if (index < 0 || static_cast<std::size_t>(index) >= anchors.size()) {
         logWarn("game", "{}: holdingIndex {} is out of range of {} carry anchors", pickable.path(), index, anchors.size());
         return nullptr;
@@ -115,14 +115,14 @@ void Interact::use(Object& target) {
     }
     // Sound objects (Sounds_Gameplay_Objects) come here, before the carried pickables.
     if (auto* item = target.getComponent<Item_Pickable>()) {
-        if (Object* anchor = holdingPosition(holdingPositions, item->holdingIndex, target)) {
+        if (Object* anchor = carryAnchor(holdingPositions, item->holdingIndex, target)) {
             playPickSound();
             item->PikBox(anchor);
         }
         return;
     }
     if (auto* laser = target.getComponent<Laser_Pickable>()) {
-        if (Object* anchor = holdingPosition(holdingPositions, laser->holdingIndex, target)) {
+        if (Object* anchor = carryAnchor(holdingPositions, laser->holdingIndex, target)) {
             playPickSound();
             laser->PikBox(anchor);
         }
@@ -172,7 +172,7 @@ void Interact::pickvideoobject() {
     auto* underRay = aimed ? aimed->getComponent<Item_Pickables_Video>() : nullptr;
     auto* video = ItemPiked_Video ? ItemPiked_Video->getComponent<Item_Pickables_Video>() : nullptr;
     if (!underRay || !video) return;
-    Object* anchor = holdingPosition(holdingPositions, underRay->holdingIndex, *aimed);
+    Object* anchor = carryAnchor(holdingPositions, underRay->holdingIndex, *aimed);
     if (!anchor) return;
     playPickSound();
     video->PikBox(anchor);
