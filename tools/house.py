@@ -183,6 +183,7 @@ def house():
         room_doors(),
         empty("Furniture", (0, 0, 0), children=furniture),
         empty("Items", (0, 0, 0), children=items()),
+        loose_objects(),
         empty("Lights", (0, 0, 0), children=lights),
     ])
 
@@ -213,6 +214,58 @@ ITEM_RECORDS = [("key", STOREROOM_KEY_ID, 0), ("pills", PILLS_ID, 1), ("mainkey"
 def items_database():
     return {"name": "ItemsDatabase", "components": [{"type": "ItemsDatabase", "Items": [
         {"name": name, "id": item_id, "handPosID": hand, "obj_id": item_id} for name, item_id, hand in ITEM_RECORDS]}]}
+
+
+def pickable(name, pos, size, color, kind="Item_Pickable", shape="Box", mass=5, fields=None, children=None,
+             noisy=False):
+    """A loose object the player can carry and throw. It rests where it is placed (no
+    gravity until thrown). Mass 5 makes the throw's impulse of 50 a flight of 10 m/s,
+    slow enough for the thinnest wall to stop it. A noisy one clatters when it lands hard
+    and calls Mother to the place."""
+    look = {"material": MATERIALS[color]} if color in MATERIALS else {"color": COLORS.get(color, color)}
+    collider = ({"type": "SphereCollider", "radius": size[0] / 2} if shape == "Sphere"
+                else {"type": "BoxCollider", "size": v(*size)})
+    comps = [dict({"type": "MeshRenderer", "shape": shape, "size": v(*size)}, **look),
+             {"type": "Rigidbody", "mass": mass, "angularDrag": 0.5}, collider,
+             dict({"type": kind, "t": 0.35, "DropSoundFx": "thud"}, **(fields or {}))]
+    if noisy:
+        comps += [{"type": "CollideEvent", "collideSound": "clatter"}, {"type": "EnemyCall"}]
+    o = {"name": name, "tag": "Interact", "transform": {"position": v(*pos)}, "components": comps}
+    if children:
+        o["children"] = children
+    return o
+
+
+def sparkle(name, colour, active=True):
+    """Small bright bits around an object: a stand-in for a particle effect."""
+    bits = [box(f"Bit{i}", pos, (0.03, 0.03, 0.03), colour, collide=False)
+            for i, pos in enumerate([(0.12, 0.1, 0), (-0.1, 0.14, 0.05), (0.02, 0.18, -0.1), (-0.05, 0.08, 0.12)])]
+    return empty(name, (0, 0, 0), children=bits, active=active)
+
+
+def loose_objects():
+    """Balls, darts and a dartboard in the player's room, a pan hanging in the kitchen that
+    clatters when it falls, and a golden ball on a living-room shelf that the player
+    takes only after an advertisement. Carry anchor 0 is for small things, 1 for the pan
+    and the golden ball (see player())."""
+    board = box("Dartboard", (14.61, 1.55, 11.3), (0.04, 0.6, 0.6), "#2b2b2b", nav="None", tag="DartBoard")
+    board["children"] = [sparkle("Confetti", "#ffcc33", active=False),
+                         box("Bullseye", (0.025, 0, 0), (0.01, 0.1, 0.1), "#c03030", collide=False)]
+    return empty("Loose", (0, 0, 0), children=[
+        pickable("Ball1", (18.2, 0.8, 12.2), (0.2, 0.2, 0.2), "#d04040", shape="Sphere", fields={"isBall": True}),
+        pickable("Ball2", (18.9, 0.8, 12.9), (0.2, 0.2, 0.2), "#3a70d0", shape="Sphere", fields={"isBall": True}),
+        pickable("Ball3", (10.0, 1.0, 2.5), (0.2, 0.2, 0.2), "#40a050", shape="Sphere", fields={"isBall": True}),
+        pickable("Dart1", (16.8, 0.73, 13.2), (0.03, 0.03, 0.18), "metal", mass=2, fields={"isDart": True}),
+        pickable("Dart2", (17.2, 0.73, 13.2), (0.03, 0.03, 0.18), "metal", mass=2, fields={"isDart": True}),
+        board,
+        pickable("Pan", (0.2, 1.6, 4.0), (0.04, 0.3, 0.3), "metal", fields={"holdingIndex": 1}, noisy=True),
+        # A shelf on the living room's south wall holds the golden ball at eye height.
+        box("VideoShelf", (12.5, 1.435, 0.2), (0.5, 0.03, 0.25), "wood", nav="None"),
+        pickable("GoldenBall", (12.5, 1.6, 0.2), (0.3, 0.3, 0.3), "#ffd700", shape="Sphere",
+                 kind="Item_Pickables_Video",
+                 fields={"holdingIndex": 1, "particles": "House/Loose/GoldenBall/Sparkle"},
+                 children=[sparkle("Sparkle", "#fff2a0")]),
+    ])
 
 
 MAIN_DOOR_Z = 3
@@ -354,7 +407,10 @@ def player():
                                    {"name": "TurnKey", "inline": {"length": 0.4, "tracks": [
                                        {"path": "", "property": "rotation",
                                         "keys": [[0, v(0, 0, 0)], [0.2, v(0, 0, -80)], [0.4, v(0, 0, 0)]]}]}}]}]),
-                               empty("Hand1", (-0.25, -0.22, 0.45))])],
+                               empty("Hand1", (-0.25, -0.22, 0.45))]),
+                           # Carry anchors, low and aside so that the view ray passes what is carried.
+                           empty("HoldSmall", (0.22, -0.2, 0.45)),
+                           empty("HoldBig", (0.25, -0.32, 0.6))],
               "components": [
                   {"type": "Animation", "clips": [
                       {"name": "CameraIdle", "clip": "camera_idle"},
@@ -365,7 +421,9 @@ def player():
                   {"type": "Interact", "rayDistance": 2.5,
                    "interactLayers": 1 | (1 << ROOM_DOOR_LAYER) | (1 << MAIN_DOOR_LAYER), "interactTag": "Interact",
                    "inventory": "Player", "interactButton": "Canvas/Controls/Interact",
-                   "pointerImage": "Canvas/Crosshair", "ThrowButton": "Canvas/Controls/Throw", "au": "Player"}]}
+                   "pointerImage": "Canvas/Crosshair", "ThrowButton": "Canvas/Controls/Throw", "au": "Player",
+                   "holdingPositions": ["Player/Camera/HoldSmall", "Player/Camera/HoldBig"],
+                   "pickSounds": ["pick"]}]}
     return {"name": "Player", "tag": "Player",
             "transform": {"position": v(*PLAYER_SPAWN[0]), "rotation": v(*PLAYER_SPAWN[1])},
             "components": [
@@ -471,6 +529,12 @@ def ui():
                         {"type": "Button", "onClick": [{"target": "Player/Camera", "component": "Interact",
                                                         "method": "Throw_Objects"}]}],
          "children": [text("Label", "Throw", centre, (130, 130), (0, 0), font=30, color="black")]},
+        # The video pick-up: an interstitial, then the aimed video pickable is carried.
+        {"name": "GetVideo", "active": False,
+         "components": [rect((1, 0), (1, 0), (200, 100), (-290, 420)), {"type": "Image", "color": "#ffd700c0"},
+                        {"type": "Button", "onClick": [{"target": "Player/Camera", "component": "Interact",
+                                                        "method": "Pick_Video_Objects"}]}],
+         "children": [text("Label", "Take (video)", centre, (200, 100), (0, 0), font=28, color="black")]},
         {"name": "Unhide", "active": False,
          "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
          "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
@@ -577,7 +641,7 @@ def managers():
              "onscreeneffect": "Canvas/CoinsEffect", "Father": "Father", "player": "Player",
              "ingameRandomsounds": "GameManager", "findkey": "thud", "coinspanel": "Canvas/CoinsPanel",
              "canvas": "Canvas", "adloadingtext": "Canvas/AdLoadingText", "cashholder": "Canvas/CashHolder",
-             "hintpanel": "Canvas/HintPanel"}]},
+             "hintpanel": "Canvas/HintPanel", "getbuttonVideo": "Canvas/Controls/GetVideo"}]},
         items_database(),
         {"name": "GameControll", "components": [
             {"type": "GameControll", "lifeCount": 1, "player": "Player", "inventory": "Player", "enemy": "Mother",

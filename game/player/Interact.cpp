@@ -7,8 +7,11 @@
 #include "game/player/Door.h"
 #include "game/player/DoorSiders.h"
 #include "game/player/InteractCallEvent.h"
+#include "game/player/Item_Pickable.h"
+#include "game/player/Item_Pickables_Video.h"
 #include "game/player/Inventory.h"
 #include "game/player/Item.h"
+#include "game/player/Laser_Pickable.h"
 #include "game/player/Lock.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/ToastUtils.h"
@@ -26,6 +29,18 @@ namespace hh::game {
 namespace {
 constexpr float kToGreenSeconds = 1.5f;
 constexpr float kToWhiteSeconds = 0.5f;
+
+// The carry anchor a pickable names, or null (logged with the pickable's path) when its
+// index is out of range or the anchor is gone.
+Object* carryAnchor(const std::vector<Ref<Object>>& anchors, int index, const Object& pickable) {
+    if (index < 0 || static_cast<std::size_t>(index) >= anchors.size()) {
+        logWarn("game", "{}: holdingIndex {} is out of range of {} carry anchors", pickable.path(), index, anchors.size());
+        return nullptr;
+    }
+    Object* anchor = anchors[static_cast<std::size_t>(index)].get();
+    if (!anchor) logWarn("game", "{}: carry anchor {} is gone", pickable.path(), index);
+    return anchor;
+}
 }  // namespace
 
 void Interact::awake() {
@@ -69,7 +84,13 @@ void Interact::update() {
     } else if (QuestManager* quest = QuestManager::instance.get()) {
         quest->InfoMessage("Throw the object you're holding to grab another.");
     }
-    // The video pickables (and their button) join here when they arrive.
+    if (!ItemPiked) {
+        if (auto* video = target->getComponent<Item_Pickables_Video>()) {
+            ItemPiked_Video = target;
+            video->Get_Button_ON();
+            if (interactButton) interactButton->setActive(false);
+        }
+    }
     if (!Input::of(world()).getButtonDown("Interact")) return;
     use(*target);
 }
@@ -100,7 +121,22 @@ void Interact::use(Object& target) {
         useDoor(*side);
         return;
     }
-    // Then sound objects, carried pickables and the play props, in that order.
+    // Sound objects (Sounds_Gameplay_Objects) come here, before the carried pickables.
+    if (auto* item = target.getComponent<Item_Pickable>()) {
+        if (Object* anchor = carryAnchor(holdingPositions, item->holdingIndex, target)) {
+            playPickSound();
+            item->PikBox(anchor);
+        }
+        return;
+    }
+    if (auto* laser = target.getComponent<Laser_Pickable>()) {
+        if (Object* anchor = carryAnchor(holdingPositions, laser->holdingIndex, target)) {
+            playPickSound();
+            laser->PikBox(anchor);
+        }
+        return;
+    }
+    // Then the play props.
 }
 
 void Interact::useDoor(DoorSiders& side) {
@@ -131,8 +167,16 @@ void Interact::useDoor(DoorSiders& side) {
 }
 
 void Interact::Throw_Objects() {
-    if (!ItemPiked) logInfo("game", "Picked Item Is null");
-    // The carried pickables' throws slot in here.
+    if (Object* carried = ItemPiked.get()) {
+        if (auto* item = carried->getComponent<Item_Pickable>())
+            item->ThrowBox();
+        else if (auto* laser = carried->getComponent<Laser_Pickable>())
+            laser->ThrowBox();
+        else if (auto* video = carried->getComponent<Item_Pickables_Video>())
+            video->ThrowBox();
+    } else {
+        logInfo("game", "Picked Item Is null");
+    }
     if (ThrowButton) ThrowButton->setActive(false);
 }
 
@@ -147,9 +191,15 @@ void Interact::Pick_Video_Objects() {
 }
 
 void Interact::pickvideoobject() {
-    // Nothing to pick until the video pickables exist; the ray must still be on one.
-    if (!ItemPiked_Video) return;
+    // The ray must still be on a video pickable; its anchor index is the one used.
+    Object* aimed = RayCastCheck();
+    auto* underRay = aimed ? aimed->getComponent<Item_Pickables_Video>() : nullptr;
+    auto* video = ItemPiked_Video ? ItemPiked_Video->getComponent<Item_Pickables_Video>() : nullptr;
+    if (!underRay || !video) return;
+    Object* anchor = carryAnchor(holdingPositions, underRay->holdingIndex, *aimed);
+    if (!anchor) return;
     playPickSound();
+    video->PikBox(anchor);
     if (gamemanger && gamemanger->getbuttonVideo) gamemanger->getbuttonVideo->setActive(false);
 }
 
