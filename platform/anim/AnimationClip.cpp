@@ -1,9 +1,10 @@
 #include "platform/anim/AnimationClip.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
-#include "platform/core/SceneLoader.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace hh {
@@ -31,21 +32,15 @@ bool methodIsRegistered(const std::string& method) {
     return false;
 }
 
-bool readNumber(const json& v, const std::string& p, float& out, const DataErrorSink& error) {
-    if (!v.is_number()) {
-        error(p, "expected a number, found " + jsonTypeName(v));
-        return false;
-    }
-    out = v.get<float>();
-    return true;
-}
-
 bool readVec3(const json& v, const std::string& p, Vec3& out, const DataErrorSink& error) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
         error(p, "expected a list of 3 numbers, found " + jsonTypeName(v));
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    float xyz[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        if (!readFiniteFloat(v[i], p + "/" + std::to_string(i), xyz[i], error)) return false;
+    out = {xyz[0], xyz[1], xyz[2]};
     return true;
 }
 
@@ -58,7 +53,7 @@ void readEvent(const json& v, const std::string& p, AnimationEvent& e, const Dat
     if (!v.is_object()) return error(p, "expected an event object, found " + jsonTypeName(v));
     checkKeys(v, p, {"time", "method", "arg", "target"}, error);
     if (!v.contains("time")) error(p, "an event needs a \"time\"");
-    else readNumber(v["time"], p + "/time", e.time, error);
+    else readFiniteFloat(v["time"], p + "/time", e.time, error);
     if (!v.contains("method") || !v["method"].is_string()) return error(p, "an event needs a \"method\" string");
     e.method = v["method"].get<std::string>();
     if (!methodIsRegistered(e.method)) error(p + "/method", "no registered class has a method '" + e.method + "'");
@@ -68,11 +63,23 @@ void readEvent(const json& v, const std::string& p, AnimationEvent& e, const Dat
     }
     if (v.contains("arg")) {
         const json& a = v["arg"];
-        if (a.is_boolean()) e.arg = a.get<bool>();
-        else if (a.is_number_integer()) e.arg = a.get<int>();
-        else if (a.is_number()) e.arg = a.get<float>();
-        else if (a.is_string()) e.arg = a.get<std::string>();
-        else error(p + "/arg", "expected an int, number, bool or string, found " + jsonTypeName(a));
+        if (a.is_boolean()) {
+            e.arg = a.get<bool>();
+        } else if (a.is_number_integer()) {
+            long long n = 0;
+            std::string message;
+            if (jsonToInteger(a, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n, message))
+                e.arg = static_cast<int>(n);
+            else
+                error(p + "/arg", message);
+        } else if (a.is_number()) {
+            float f = 0;
+            if (readFiniteFloat(a, p + "/arg", f, error)) e.arg = f;
+        } else if (a.is_string()) {
+            e.arg = a.get<std::string>();
+        } else {
+            error(p + "/arg", "expected an int, number, bool or string, found " + jsonTypeName(a));
+        }
     }
 }
 
@@ -99,13 +106,24 @@ void readTrack(const json& v, const std::string& p, TransformTrack& t, const Dat
             continue;
         }
         Keyframe key;
-        if (!readNumber(k[0], kp + "/0", key.time, error) || !readVec3(k[1], kp + "/1", key.value, error)) continue;
+        if (!readFiniteFloat(k[0], kp + "/0", key.time, error) || !readVec3(k[1], kp + "/1", key.value, error)) continue;
         if (!t.keys.empty() && key.time < t.keys.back().time) error(kp + "/0", "key times must not go down");
         t.keys.push_back(key);
     }
 }
 
 }  // namespace
+
+bool readFiniteFloat(const json& v, const std::string& pointer, float& out, const DataErrorSink& error) {
+    double d = 0;
+    std::string message;
+    if (!jsonToFloat(v, static_cast<double>(std::numeric_limits<float>::max()), d, message)) {
+        error(pointer, message);
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
 
 void readClip(const json& v, const std::string& p, AnimationClip& out, const DataErrorSink& error,
               const std::vector<std::string>& allowedExtra) {
@@ -115,7 +133,7 @@ void readClip(const json& v, const std::string& p, AnimationClip& out, const Dat
     checkKeys(v, p, allowed, error);
 
     bool hasLength = v.contains("length");
-    if (hasLength && readNumber(v["length"], p + "/length", out.length, error) && out.length < 0)
+    if (hasLength && readFiniteFloat(v["length"], p + "/length", out.length, error) && out.length < 0)
         error(p + "/length", "a length cannot be negative");
     if (v.contains("loop")) {
         if (!v["loop"].is_boolean()) error(p + "/loop", "expected a bool, found " + jsonTypeName(v["loop"]));
@@ -187,10 +205,8 @@ bool readDataFile(Assets& assets, const std::string& file, const std::function<v
     std::string text;
     if (!assets.readText(file, text, error)) return false;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": " + describeParseError(text, e.byte, e.what());
+    if (std::string why; !parseJsonText(text, doc, why)) {
+        error = file + ": /: " + why;
         return false;
     }
     std::vector<std::string> faults;

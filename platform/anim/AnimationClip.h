@@ -63,13 +63,18 @@ struct AnimationClip {
 // Where a reader reports a fault: a JSON pointer below the value it was given, and a message.
 using DataErrorSink = std::function<void(const std::string& pointer, const std::string& message)>;
 
+// Reads a finite number within the range of a float; reports the fault at pointer and
+// returns false otherwise, leaving out as it was.
+bool readFiniteFloat(const nlohmann::json& v, const std::string& pointer, float& out, const DataErrorSink& error);
+
 // Reads a clip body (the keys above, or a subset when allowedExtra lists keys the caller
 // reads itself). pointer is the place of v in its file.
 void readClip(const nlohmann::json& v, const std::string& pointer, AnimationClip& out, const DataErrorSink& error,
               const std::vector<std::string>& allowedExtra = {});
 nlohmann::json writeClip(const AnimationClip& clip);
 
-// Parses a whole data file: syntax errors and reader errors become "file: /pointer: message"
+// Parses a whole data file (through parseJsonText: bounded depth, never throws): syntax
+// errors and reader errors become "file: /pointer: message"
 // lines joined into one error text. False when there was any.
 bool readDataFile(Assets& assets, const std::string& file, const std::function<void(const nlohmann::json&, const DataErrorSink&)>& read,
                   std::string& error);

@@ -1,8 +1,9 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
-#include "platform/core/SceneLoader.h"
 
+#include <limits>
 #include <set>
 
 namespace hh {
@@ -28,6 +29,36 @@ void checkKeys(const json& v, const std::string& p, const std::set<std::string>&
         if (!allowed.count(k)) error(p + "/" + jsonPointerKey(k), "unknown field '" + k + "'");
 }
 
+constexpr int kExactFloatInt = 1 << 24;  // every whole number up to this is exact in a float
+
+bool readInt(const json& v, const std::string& p, int& out, const DataErrorSink& error,
+             int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max()) {
+    long long n = 0;
+    std::string message;
+    if (!jsonToInteger(v, lo, hi, n, message)) {
+        error(p, message);
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
+// A number ≥ 0 within the range of a float.
+bool readNonNegative(const json& v, const std::string& p, float& out, const DataErrorSink& error) {
+    if (!v.is_number()) {
+        error(p, "expected a number ≥ 0");
+        return false;
+    }
+    float f = 0;
+    if (!readFiniteFloat(v, p, f, error)) return false;
+    if (f < 0) {
+        error(p, "expected a number ≥ 0");
+        return false;
+    }
+    out = f;
+    return true;
+}
+
 std::string stringAt(const json& v, const char* key) {
     return v.contains(key) && v[key].is_string() ? v[key].get<std::string>() : std::string();
 }
@@ -47,12 +78,11 @@ void readParameter(const json& v, const std::string& p, AnimatorParameter& out, 
     const json& d = v["default"];
     switch (out.type) {
         case ParameterType::Float:
-            if (!d.is_number()) return error(p + "/default", "expected a number, found " + jsonTypeName(d));
-            out.defaultFloat = d.get<float>();
+            readFiniteFloat(d, p + "/default", out.defaultFloat, error);
             break;
         case ParameterType::Int:
             if (!d.is_number_integer()) return error(p + "/default", "expected an integer, found " + jsonTypeName(d));
-            out.defaultInt = d.get<int>();
+            readInt(d, p + "/default", out.defaultInt, error);
             break;
         case ParameterType::Bool:
         case ParameterType::Trigger:
@@ -66,10 +96,7 @@ void readState(const json& v, const std::string& p, AnimatorState& out, Assets& 
     if (!v.is_object()) return error(p, "expected a state object, found " + jsonTypeName(v));
     out.name = stringAt(v, "name");
     if (out.name.empty()) error(p + "/name", "a state needs a name");
-    if (v.contains("speed")) {
-        if (!v["speed"].is_number() || v["speed"].get<float>() < 0) error(p + "/speed", "expected a number ≥ 0");
-        else out.speed = v["speed"].get<float>();
-    }
+    if (v.contains("speed")) readNonNegative(v["speed"], p + "/speed", out.speed, error);
     if (v.contains("clip")) {
         checkKeys(v, p, {"name", "speed", "clip"}, error);
         if (!v["clip"].is_string()) return error(p + "/clip", "expected a clip name, found " + jsonTypeName(v["clip"]));
@@ -115,7 +142,13 @@ void readCondition(const json& v, const std::string& p, const AnimatorController
     bool needsValue = out.mode != ConditionMode::If && out.mode != ConditionMode::IfNot;
     if (needsValue) {
         if (!v.contains("value") || !v["value"].is_number()) return error(p + "/value", "'" + mode + "' needs a number \"value\"");
-        out.threshold = v["value"].get<float>();
+        // Equality holds against a whole value that the float threshold keeps exactly.
+        if (out.mode == ConditionMode::Equals || out.mode == ConditionMode::NotEquals) {
+            if (int n = 0; readInt(v["value"], p + "/value", n, error, -kExactFloatInt, kExactFloatInt))
+                out.threshold = static_cast<float>(n);
+        } else {
+            readFiniteFloat(v["value"], p + "/value", out.threshold, error);
+        }
     }
 }
 
@@ -129,8 +162,7 @@ void readTransition(const json& v, const std::string& p, const AnimatorControlle
     out.to = c.findState(to);
     if (out.to < 0) error(p + "/to", "no state '" + to + "'");
     if (v.contains("exitTime")) {
-        if (!v["exitTime"].is_number() || v["exitTime"].get<float>() < 0) error(p + "/exitTime", "expected a number ≥ 0");
-        else out.exitTime = v["exitTime"].get<float>();
+        if (float t = 0; readNonNegative(v["exitTime"], p + "/exitTime", t, error)) out.exitTime = t;
     }
     if (v.contains("toSelf")) {
         if (!v["toSelf"].is_boolean()) error(p + "/toSelf", "expected a bool");

@@ -36,11 +36,12 @@ bool bakesFrom(const Collider& c) {
 void readSetting(const nlohmann::json& nav, const char* key, float& out, float lo, float hi) {
     if (!nav.contains(key)) return;
     const auto& v = nav[key];
-    if (!v.is_number() || !(v.get<float>() >= lo && v.get<float>() <= hi)) {
+    // Compared as a double: a value beyond a float must not be converted first.
+    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
         logWarn("nav", "settings: navigation.{} must be a number from {} to {}; using {}", key, lo, hi, out);
         return;
     }
-    out = v.get<float>();
+    out = static_cast<float>(v.get<double>());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
@@ -41,22 +42,27 @@ private:
 
 [[maybe_unused]] const bool kMaterialKind = Assets::registerKind<Material>(
     "material", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
+        const std::string file = "materials/" + std::string(name) + ".json";
         std::string text;
-        if (!assets.readText("materials/" + std::string(name) + ".json", text, error)) return nullptr;
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            error = "not valid JSON";
+        if (!assets.readText(file, text, error)) return nullptr;
+        json doc;
+        if (std::string why; !parseJsonText(text, doc, why)) {
+            error = file + ": /: " + why;
             return nullptr;
         }
         auto m = std::make_shared<Material>();
         MaterialContext ctx(assets);
         Codec<Material>::read(doc, *m, ctx, "");
         if (!ctx.errors.empty()) {
-            error = ctx.errors;
+            error = file + ": " + ctx.errors;
+            return nullptr;
+        }
+        if (int kind = static_cast<int>(m->texture); kind < 0 || kind > static_cast<int>(TextureKind::Carpet)) {
+            error = file + ": /texture: no texture kind " + std::to_string(kind);
             return nullptr;
         }
         if (!(m->tiling > 0)) {
-            error = "/tiling: must be above 0";
+            error = file + ": /tiling: must be above 0";
             return nullptr;
         }
         m->smoothness = clamp01(m->smoothness);

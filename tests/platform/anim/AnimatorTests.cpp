@@ -316,7 +316,7 @@ TEST(AnimatorData, BrokenFileFailsTheSceneWithTheFileAndThePlace) {
         "fixture.json", LoadMode::Single, &errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("fixture.json: /objects/0/components/0/controller: missing animator 'broken_syntax': "
-                             "anim/broken_syntax.animator.json: syntax error at line 3"),
+                             "anim/broken_syntax.animator.json: /: syntax error at line 3"),
               std::string::npos)
         << errors[0];
 }

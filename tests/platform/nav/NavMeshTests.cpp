@@ -116,12 +116,13 @@ TEST_F(NavMesh, AgentRadiusOfTheSceneSettingsKeepsTheMeshFromTheWalls) {
 
 TEST_F(NavMesh, BadBakeSettingsAreLoggedAndTheDefaultsUsed) {
     json doc = fixture("two_rooms.json");
-    doc["settings"]["navigation"] = {{"cellSize", -1}, {"agentSlope", "steep"}};
+    doc["settings"]["navigation"] = {{"cellSize", -1}, {"agentSlope", "steep"}, {"agentHeight", 1e39}};
     LogCapture log;
     load(doc);
     EXPECT_TRUE(nav().hasMesh());
     EXPECT_TRUE(log.contains("navigation.cellSize must be a number"));
     EXPECT_TRUE(log.contains("navigation.agentSlope must be a number"));
+    EXPECT_TRUE(log.contains("navigation.agentHeight must be a number"));
     EXPECT_FLOAT_EQ(nav().bakeSettings().cellSize, NavBakeSettings{}.cellSize);
 }
 

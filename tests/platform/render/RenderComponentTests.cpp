@@ -105,10 +105,17 @@ TEST_F(RenderTest, ABrokenMaterialFileSaysWhereItIsWrong) {
         const char* name;
         const char* message;
     };
-    for (auto [name, message] : {Case{"bad_field", "/colour: unknown field"}, Case{"bad_color", "/color: not a colour"},
-                                 Case{"bad_texture", "/texture: unknown value 'Marble'"},
-                                 Case{"bad_tiling", "/tiling: must be above 0"}, Case{"broken", "not valid JSON"},
-                                 Case{"missing", "cannot read"}}) {
+    for (auto [name, message] : {
+             Case{"bad_field", "materials/bad_field.json: /colour: unknown field"},
+             Case{"bad_color", "materials/bad_color.json: /color: not a colour"},
+             Case{"bad_texture", "materials/bad_texture.json: /texture: unknown value 'Marble'"},
+             Case{"bad_tiling", "materials/bad_tiling.json: /tiling: must be above 0"},
+             Case{"broken", "materials/broken.json: /: syntax error at line 2, column 1"},
+             Case{"missing", "cannot read 'materials/missing.json'"},
+             // Hostile: a number beyond a double, nesting without end, a texture kind by a number none has.
+             Case{"hostile_overflow", "materials/hostile_overflow.json: /: syntax error at line 1, column 32: number overflow"},
+             Case{"hostile_deep", "materials/hostile_deep.json: /: syntax error at line 1, column 266: nested deeper than 256 levels"},
+             Case{"hostile_texture", "materials/hostile_texture.json: /texture: no texture kind 7"}}) {
         SCOPED_TRACE(name);
         std::string error;
         EXPECT_FALSE(world.assets().load<Material>(name, error));
