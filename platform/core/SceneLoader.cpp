@@ -29,10 +29,6 @@ const std::set<std::string> kOverrideKeys = {"active", "tag", "layer", "name", "
 
 }  // namespace
 
-std::string describeParseError(const std::string& text, std::size_t byte, const std::string& what) {
-    return "syntax error at " + textPosition(text, byte) + ": " + what;
-}
-
 struct SceneLoader::Fixup {
     Context* ctx;
     std::string pointer;

@@ -83,6 +83,5 @@ private:
     int objectDepth_ = 0;
 };
 
-std::string describeParseError(const std::string& text, std::size_t byte, const std::string& what);
 
 }  // namespace hh

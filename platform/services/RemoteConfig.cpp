@@ -1,5 +1,6 @@
 #include "platform/services/RemoteConfig.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Reachability.h"
@@ -21,8 +22,8 @@ using nlohmann::json;
 namespace {
 constexpr const char* kLog = "remoteconfig";
 
-// Any malformed file (bad syntax, a number past double range, bad UTF-8 ...) is an
-// error here, never an exception out of the loader.
+// Any malformed file (bad syntax, a number past double range, bad UTF-8, deep nesting)
+// is an error here, never an exception out of the loader.
 bool readJsonObject(const std::filesystem::path& file, json& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -31,15 +32,7 @@ bool readJsonObject(const std::filesystem::path& file, json& out, std::string& e
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = json::parse(text.str());
-    } catch (const json::exception& e) {
-        error = e.what();
-        return false;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
+    if (!parseJsonText(text.str(), out, error)) return false;
     if (!out.is_object()) {
         error = "is not a JSON object";
         return false;
