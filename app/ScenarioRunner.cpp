@@ -60,10 +60,14 @@ bool ScenarioRunner::load(const std::string& path, std::string& error) {
         error = path + ": cannot read the script";
         return false;
     }
-    // Read at most one byte past the limit, so that a device or a huge file is refused unread.
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in chunks and stop once past the limit, so that a device or a huge file is
+    // refused unread (and a small script costs only its own size).
+    std::string text;
+    char chunk[64 * 1024];
+    while (in && text.size() <= kMaxScriptBytes) {
+        in.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         error = path + ": cannot read the script";
         return false;
