@@ -7,6 +7,7 @@
 #include "game/player/PowerUp.h"
 #include "game/player/TreasureBoxTrigger.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
@@ -24,8 +25,25 @@ namespace {
 
 constexpr float kStep = 1.0f / 64.0f;
 
+// Stands in for the level manager where the game's own is not linked in: its
+// mission-complete panel, and a level that runs from its start until its object goes.
+class LevelsStandIn : public Component {
+public:
+    bool IsLevel = false;
+    Ref<Object> MissionCompletePanel;
+    void start() override { IsLevel = true; }
+    void onDisable() override { IsLevel = false; }
+};
+void describeLevels(ClassBuilder<LevelsStandIn>& c) {
+    c.field("IsLevel", &LevelsStandIn::IsLevel).field("MissionCompletePanel", &LevelsStandIn::MissionCompletePanel);
+}
+
 class Collectibles : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!Registry::global().find("LevelsManager"))
+            Registry::global().addClass<LevelsStandIn>("LevelsManager", describeLevels);
+    }
     void load(const std::string& objects, std::uint64_t seed = 1) {
         world.reset();
         world = std::make_unique<World>(WorldConfig{HH_TEST_DATA, seed});
