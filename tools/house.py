@@ -196,14 +196,38 @@ def item(name, item_id, item_name, pos, size, color):
             "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(*size), "color": color},
                            {"type": "Rigidbody", "isKinematic": True},
                            {"type": "BoxCollider", "size": v(max(size[0], 0.2), max(size[1], 0.06), max(size[2], 0.2))},
-                           {"type": "Item", "itemID": item_id, "itemName": item_name, "pickupSound": "chime"}]}
+                           {"type": "Item", "itemID": item_id, "itemName": item_name, "pickupSound": "chime"},
+                           {"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]}
 
 
-STOREROOM_KEY_POS = (0.6, 0.915, 4.5)  # on the kitchen counter
+# Where each randomized quest item may lie: (spot, position). Every spot holds an
+# inactive copy; the item's randomizer activates one of them when the level starts.
+STOREROOM_KEY_SPOTS = [
+    ("Counter", (0.6, 0.915, 4.5)),        # on the kitchen counter
+    ("KitchenTable", (3.6, 0.815, 2.0)),
+    ("ShoeCabinet", (19.5, 1.015, 1.4)),   # in the hall, by the main door
+]
+PILLS_SPOTS = [  # in the storeroom, behind its locked door
+    ("Boxes", (5.6, 0.815, 10.0)),
+    ("Shelves", (7.8, 2.015, 13.6)),
+    ("Floor", (8.4, 0.03, 9.0)),
+]
+
+
+def spots(group, name, item_id, item_name, places, size, color):
+    return empty(group, (0, 0, 0), children=[
+        empty(spot, (0, 0, 0), children=[dict(item(name, item_id, item_name, pos, size, color), active=False)])
+        for spot, pos in places])
+
+
+def spot_paths(group, name, places):
+    return [f"House/Items/{group}/{spot}/{name}" for spot, _ in places]
 
 
 def items():
-    return [item("StoreroomKey", STOREROOM_KEY_ID, "key", STOREROOM_KEY_POS, (0.16, 0.03, 0.07), "#d4af37")]
+    return [spots("StoreroomKeySpots", "StoreroomKey", STOREROOM_KEY_ID, "key", STOREROOM_KEY_SPOTS,
+                  (0.16, 0.03, 0.07), "#d4af37"),
+            spots("PillsSpots", "SleepingPills", PILLS_ID, "pills", PILLS_SPOTS, (0.08, 0.1, 0.08), "#7fb8e6")]
 
 
 # Item ids and the hand anchor (Inventory.handsPos) each sits at: keys to the right hand,
@@ -655,6 +679,11 @@ def managers():
             {"type": "QuestManager", "questText": "Canvas/Quest/Task", "infoText": "Canvas/Info",
              "questPanel": "Canvas/Quest"},
             {"type": "HintManager", "hintButton": "Canvas/Controls/Hint", "cup_hint": "House/Furniture/Cup"}]},
+        # Places the quest items anew on every load of the house.
+        {"name": "QuestItems", "components": [
+            {"type": "KeyRandomizer", "keys": spot_paths("StoreroomKeySpots", "StoreroomKey", STOREROOM_KEY_SPOTS)},
+            {"type": "SleepingPillesRandomizer",
+             "pilles": spot_paths("PillsSpots", "SleepingPills", PILLS_SPOTS)}]},
         {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Punishment", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealmPunishment"}]},
         {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,

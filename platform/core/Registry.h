@@ -64,6 +64,10 @@ struct ClassInfo {
     std::vector<MethodInfo> methods;
     std::vector<std::type_index> bases;
     bool basesMerged = false;
+    // Checks of a whole component once its references are resolved: each answers an
+    // error message ("field: what is wrong") or an empty text. The loader reports them
+    // at the component's place, so a scene that breaks them does not load.
+    std::vector<std::function<std::string(const Component&)>> checks;
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
@@ -349,6 +353,13 @@ public:
         info_.methods.push_back(MethodInfo{name, argKindOf<Arg>(), [m](Component& c, const MethodArg& a) {
                                                (static_cast<T&>(c).*m)(argValue<Arg>(a));
                                            }});
+        return *this;
+    }
+
+    // A check of the loaded component (see ClassInfo::checks).
+    template <class F>
+    ClassBuilder& check(F f) {
+        info_.checks.push_back([f](const Component& c) { return f(static_cast<const T&>(c)); });
         return *this;
     }
 

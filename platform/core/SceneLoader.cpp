@@ -143,6 +143,7 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
                 comp->object_ = o;
                 if (cv.contains("enabled")) Codec<bool>::read(cv["enabled"], comp->enabled_, ctx, cp + "/enabled");
                 readComponentFields(*comp, *info, cv, cp, ctx, true);
+                if (!info->checks.empty()) checked_.push_back(Checked{comp.get(), info, &ctx, cp});
                 o->components_.push_back(std::move(comp));
             }
         }
@@ -342,6 +343,10 @@ bool SceneLoader::resolve() {
         reading_.reset();
     }
     fixups_.clear();
+    for (auto& c : checked_)
+        for (auto& check : c.info->checks)
+            if (std::string why = check(*c.component); !why.empty()) c.ctx->error(c.pointer, why);
+    checked_.clear();
     return errors_.empty();
 }
 

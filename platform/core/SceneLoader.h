@@ -77,6 +77,13 @@ private:
     std::vector<Object*> created_;
     std::vector<std::unique_ptr<Context>> contexts_;
     std::vector<Fixup> fixups_;
+    struct Checked {
+        Component* component;
+        const ClassInfo* info;
+        Context* ctx;
+        std::string pointer;
+    };
+    std::vector<Checked> checked_;  // components whose class has checks, for resolve()
     std::map<Slot, int> generations_;
     std::optional<SlotRead> reading_;  // the field being read (or resolved) now
     int prefabDepth_ = 0;

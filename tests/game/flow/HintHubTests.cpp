@@ -15,14 +15,18 @@ namespace {
 int warnings(const LogCapture& log, std::string_view channel) { return log.count(LogLevel::Warn, channel); }
 
 // Stands in for the level manager where the game's own is not linked in: a level runs
-// from its start until its object is deactivated.
+// from its start until its object is deactivated. The pick-up tests register the same
+// fields (whichever suite runs first registers it).
 class LevelsStandIn : public Component {
 public:
     bool IsLevel = false;
+    Ref<Object> MissionCompletePanel;
     void start() override { IsLevel = true; }
     void onDisable() override { IsLevel = false; }
 };
-void describeLevels(ClassBuilder<LevelsStandIn>& c) { c.field("IsLevel", &LevelsStandIn::IsLevel); }
+void describeLevels(ClassBuilder<LevelsStandIn>& c) {
+    c.field("IsLevel", &LevelsStandIn::IsLevel).field("MissionCompletePanel", &LevelsStandIn::MissionCompletePanel);
+}
 
 class HintPanel : public ::testing::Test {
 protected:
