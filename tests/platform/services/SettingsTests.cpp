@@ -191,7 +191,7 @@ TEST(Settings, ErrorsNeverQuoteTheKey) {
         {"LineBreakInsideTheKey",
          [&] {
              std::string t = fixture.dump(2);
-             return t.replace(t.find(key) + 43, 0, "\n");
+             return t.insert(t.find(key) + 43, 1, '\n');
          },
          "settings.json: /: syntax error at line "},
         {"KeyInAnAdUnitField", [&] { return with("/ads/bannerUnitId", key); }, "settings.json: /ads/bannerUnitId: "},
