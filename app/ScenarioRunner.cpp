@@ -289,11 +289,12 @@ int ScenarioRunner::run(const std::string& tracePath) {
             double timeout = s.contains("timeout") ? s["timeout"].get<double>() : kDefaultTimeout;
             double end = now_ + timeout;
             Stepper step = frameActions()[name].start(world_, s);
-            Progress p = step();
+            Progress p = step(false);
             while (!p.done && !p.error && now_ < end) {
                 frame();
-                p = step();
+                p = step(false);
             }
+            if (!p.done && !p.error) p = step(true);
             if (p.error) fail(i, "action '" + name + "': " + *p.error);
             else if (!p.done) fail(i, "action '" + name + "': not done after " + numberText(timeout) + " s: " + p.where);
         } else if (s.contains("do")) {

@@ -97,15 +97,15 @@ Object* findPlayer(World& w, const json& s, std::string& error) {
     return o;
 }
 
-// Where the interaction ray starts: the first object of the player's hierarchy that
-// carries an Interact component, else the player itself.
+// Where the interaction ray starts: the nearest object of the player's hierarchy that
+// carries an Interact component, else one with a Camera, else the player itself.
 Object* viewOf(Object& player) {
-    std::vector<Transform*> open{&player.transform()};
-    while (!open.empty()) {
-        Transform* t = open.front();
-        open.erase(open.begin());
-        if (findComponent(t->object(), "Interact")) return &t->object();
-        for (Transform* c : t->children()) open.push_back(c);
+    for (const char* cls : {"Interact", "Camera"}) {
+        std::vector<Transform*> open{&player.transform()};
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (findComponent(open[i]->object(), cls)) return &open[i]->object();
+            for (Transform* c : open[i]->children()) open.push_back(c);
+        }
     }
     return &player;
 }
@@ -129,7 +129,7 @@ ScenarioRunner::Stepper walkTo(World& w, const json& s) {
     st->player = Ref<Object>(found);
     st->target = Ref<Object>(goalObject);
     st->targetPath = s["object"].get<std::string>();
-    return [&w, st, error, within = static_cast<float>(within)]() -> Progress {
+    return [&w, st, error, within = static_cast<float>(within)](bool timedOut) -> Progress {
         Input& input = Input::of(w);
         auto stop = [&] {
             input.setAxis("Horizontal", 0);
@@ -154,9 +154,9 @@ ScenarioRunner::Stepper walkTo(World& w, const json& s) {
         }
         const Vec3 at = player->transform().position();
         const float left = flatDistance(at, *end);
-        if (left <= within) {
+        if (left <= within || timedOut) {
             stop();
-            return Progress{true, std::nullopt, {}};
+            return Progress{left <= within, std::nullopt, numberText(std::round(left * 100) / 100) + " m from '" + target->path() + "'"};
         }
         NavPath path = nav.calculatePath(at, *end);
         if (path.status != NavPathStatus::Complete || path.corners.empty()) {
@@ -198,7 +198,7 @@ ScenarioRunner::Stepper lookAt(World& w, const json& s) {
     auto st = std::make_shared<State>();
     st->view = Ref<Object>(found ? viewOf(*found) : nullptr);
     st->target = Ref<Object>(aimed);
-    return [&w, st, error]() -> Progress {
+    return [&w, st, error](bool timedOut) -> Progress {
         Input& input = Input::of(w);
         auto stop = [&] {
             st->yaw.stop(input);
@@ -217,13 +217,14 @@ ScenarioRunner::Stepper lookAt(World& w, const json& s) {
         const float yawError = wrapDegrees(yawOf(to) - yawOf(fwd));
         const float pitchError = pitchOf(to) - pitchOf(fwd);
         const float off = std::acos(std::clamp(glm::dot(glm::normalize(to), glm::normalize(fwd)), -1.0f, 1.0f)) * kDegrees;
-        if (off <= kAimTolerance) {
+        const std::string where = "the view is " + numberText(std::round(off * 10) / 10) + " degrees off '" + target->path() + "'";
+        if (off <= kAimTolerance || timedOut) {
             stop();
-            return Progress{true, std::nullopt, {}};
+            return Progress{off <= kAimTolerance, std::nullopt, where};
         }
         st->yaw.drive(input, yawOf(fwd), yawError);
         st->pitch.drive(input, pitchOf(fwd), pitchError);
-        return Progress{false, std::nullopt, "the view is " + numberText(std::round(off * 10) / 10) + " degrees off '" + target->path() + "'"};
+        return Progress{false, std::nullopt, where};
     };
 }
 
