@@ -27,6 +27,7 @@ constexpr float kMeshSearch = 2.0f;        // how far from the object its naviga
 constexpr float kCornerReached = 0.1f;     // a corner this close is passed
 constexpr float kMaxTurnPerFrame = 30.0f;  // degrees asked of the view in one frame
 constexpr float kInitialGain = 1.0f;       // degrees per unit of a mouse axis per frame, before one is seen
+constexpr float kMinGain = 0.01f;          // the least gain taken from what a frame showed
 constexpr float kAimTolerance = 0.5f;      // degrees between the view and the object's centre
 
 constexpr float kDegrees = 57.29577951308232f;
@@ -53,7 +54,9 @@ public:
     void drive(Input& input, float angle, float error) {
         if (had_ && std::abs(last_) > 1e-6f) {
             const float seen = wrapDegrees(angle - lastAngle_) / last_;
-            if (std::abs(seen) > 1e-4f) gain_ = seen;
+            // A turn of almost nothing says the view is pinned (or held), not that the
+            // axis is that weak: it keeps the last gain rather than asking for huge values.
+            if (std::abs(seen) >= kMinGain) gain_ = seen;
         }
         const float want = std::clamp(error, -kMaxTurnPerFrame, kMaxTurnPerFrame);
         last_ = want / gain_;
@@ -214,6 +217,10 @@ ScenarioRunner::Stepper lookAt(World& w, const json& s) {
         st->started = true;
         const Vec3 to = target->transform().position() - view->transform().position();
         const Vec3 fwd = view->transform().forward();
+        if (glm::length(to) < 1e-3f) {
+            stop();
+            return failed("the view is at the centre of '" + target->path() + "': no direction to look in");
+        }
         const float yawError = wrapDegrees(yawOf(to) - yawOf(fwd));
         const float pitchError = pitchOf(to) - pitchOf(fwd);
         const float off = std::acos(std::clamp(glm::dot(glm::normalize(to), glm::normalize(fwd)), -1.0f, 1.0f)) * kDegrees;

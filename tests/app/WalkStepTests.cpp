@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWalk{"NoObject", R"({"do": "walkTo", "object": "Nowhere"})", "action 'walkTo': no object 'Nowhere'"},
         FailedWalk{"NoPlayer", R"({"do": "walkTo", "object": "Goal", "player": "Ghost"})",
                    "action 'walkTo': no player 'Ghost'"},
+        FailedWalk{"LookFromItsCentre", R"({"do": "lookAt", "object": "Body/Head"})",
+                   "action 'lookAt': the view is at the centre of 'Body/Head': no direction to look in"},
         FailedWalk{"LookTimeOut", R"({"do": "lookAt", "object": "Lamp", "timeout": 0})",
                    "action 'lookAt': not done after 0 s: the view is "}),
     [](const auto& p) { return std::string(p.param.what); });
