@@ -80,6 +80,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
 
     cli.fallthrough();  // the common options may also follow the command
     auto* demo = cli.add_subcommand("demo", "headless scripted playthrough; prints its timeline");
+    demo->add_option("road", c.road, "the road to play: catch or quest")
+        ->check(CLI::IsMember({"catch", "quest"}))
+        ->capture_default_str();
     demo->add_flag("--verbose", c.verbose, "also print the advertisement plumbing and every other engine line");
     auto* sim = cli.add_subcommand("sim", "run a scenario script against a scene");
     sim->add_option("scene", c.simScene, "scene name (default: the script's \"scene\")");

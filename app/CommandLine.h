@@ -23,6 +23,7 @@ struct CommandLine {
     int frames = 60;
     bool quiet = false;
     bool verbose = false;                  // demo: also the advertisement plumbing and every engine line
+    std::string road = "catch";            // demo: plays assets/demo/ROAD_road.json
 };
 
 // Parses argv. Nothing when the program is to end at once, with its exit status in

@@ -61,16 +61,16 @@ private:
 
 }  // namespace
 
-// Plays the demo script (assets/demo/catch_road.json) headless and prints its timeline,
+// Plays a demo road (assets/demo/ROAD_road.json) headless and prints its timeline,
 // each line with its game time: the story's steps, the game's own log lines, panels
 // and advertisement requests; with verbose also the advertising plumbing. Lines of the
 // timeline's channels are printed once, by the timeline; the console prints the other
 // channels (only warnings and errors, unless verbose).
-int runDemo(const HostOptions& options, bool verbose) {
+int runDemo(const HostOptions& options, bool verbose, const std::string& road) {
     auto world = makeWorld(options);
     if (!world) return 2;
     std::string error;
-    auto script = world->assets().resolve("demo/catch_road.json", error);
+    auto script = world->assets().resolve("demo/" + road + "_road.json", error);
     ScenarioRunner runner(*world, options.dt);
     if (script.empty() || !runner.load(script.string(), error)) {
         std::cerr << "hushhouse demo: " << error << "\n";

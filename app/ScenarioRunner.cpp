@@ -26,6 +26,16 @@ std::map<std::string, ScenarioRunner::Handler>& expectations() {
     return m;
 }
 
+struct FrameAction {
+    ScenarioRunner::Checker check;
+    ScenarioRunner::Starter start;
+};
+std::map<std::string, FrameAction>& frameActions() {
+    static std::map<std::string, FrameAction> m;
+    return m;
+}
+
+constexpr double kDefaultTimeout = 10;  // seconds of a waitUntil or a frame action without "timeout"
 constexpr double kMaxCompared = 1e300;  // bounds of the numbers an expectation compares with
 
 bool allNumbers(const json& v) {
@@ -38,6 +48,9 @@ bool allNumbers(const json& v) {
 
 void ScenarioRunner::addAction(const std::string& name, Handler h) { actions()[name] = std::move(h); }
 void ScenarioRunner::addExpectation(const std::string& name, Handler h) { expectations()[name] = std::move(h); }
+void ScenarioRunner::addFrameAction(const std::string& name, Checker check, Starter start) {
+    frameActions()[name] = FrameAction{std::move(check), std::move(start)};
+}
 
 std::string jsonText(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
@@ -119,7 +132,12 @@ std::optional<std::string> ScenarioRunner::checkStep(const json& s, const std::s
         if (auto m = at(optNumber(s, k, seconds, 0, kMaxRunSeconds))) return m;
     if (s.contains("do")) {
         if (!s["do"].is_string()) return p + "/do: expected the name of an action, found " + jsonTypeName(s["do"]);
-        if (!actions().count(s["do"].get<std::string>())) return p + "/do: unknown action '" + s["do"].get<std::string>() + "'";
+        const std::string name = s["do"].get<std::string>();
+        if (auto it = frameActions().find(name); it != frameActions().end()) {
+            if (auto m = at(it->second.check(s))) return m;
+        } else if (!actions().count(name)) {
+            return p + "/do: unknown action '" + name + "'";
+        }
     }
     if (s.contains("expect"))
         if (auto m = checkExpectation(s, p)) return m;
@@ -172,7 +190,8 @@ bool ScenarioRunner::parse(const std::string& text, const std::string& label, st
         if (s.contains("at")) t = std::max(t, s["at"].get<double>());
         else if (s.contains("after")) t += s["after"].get<double>();
         if (s.contains("wait")) t += s["wait"].get<double>();
-        if (s.contains("waitUntil")) t += s.contains("timeout") ? s["timeout"].get<double>() : 10.0;
+        if (s.contains("waitUntil") || (s.contains("do") && frameActions().count(s["do"].get<std::string>())))
+            t += s.contains("timeout") ? s["timeout"].get<double>() : kDefaultTimeout;
         if (!within(t, p)) return false;
     }
     planned_ = std::max(t, duration_);
@@ -265,6 +284,19 @@ int ScenarioRunner::run(const std::string& tracePath) {
         if (timeline_ && s.contains("note")) timeline_(world_.time().time(), "> " + s["note"].get<std::string>());
         if (s.contains("wait")) {
             advanceTo(now_ + s["wait"].get<double>());
+        } else if (s.contains("do") && frameActions().count(s["do"].get<std::string>())) {
+            const std::string name = s["do"].get<std::string>();
+            double timeout = s.contains("timeout") ? s["timeout"].get<double>() : kDefaultTimeout;
+            double end = now_ + timeout;
+            Stepper step = frameActions()[name].start(world_, s);
+            Progress p = step(false);
+            while (!p.done && !p.error && now_ < end) {
+                frame();
+                p = step(false);
+            }
+            if (!p.done && !p.error) p = step(true);
+            if (p.error) fail(i, "action '" + name + "': " + *p.error);
+            else if (!p.done) fail(i, "action '" + name + "': not done after " + numberText(timeout) + " s: " + p.where);
         } else if (s.contains("do")) {
             if (auto e = perform(s)) fail(i, "action '" + s["do"].get<std::string>() + "': " + *e);
         } else if (s.contains("expect")) {
@@ -272,7 +304,7 @@ int ScenarioRunner::run(const std::string& tracePath) {
             if (auto e = check(s)) fail(i, *e);
         } else if (s.contains("waitUntil")) {
             ++checks;
-            double timeout = s.contains("timeout") ? s["timeout"].get<double>() : 10.0;
+            double timeout = s.contains("timeout") ? s["timeout"].get<double>() : kDefaultTimeout;
             double end = now_ + timeout;
             std::optional<std::string> e = check(s["waitUntil"]);
             while (e && now_ < end) {

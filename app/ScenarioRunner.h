@@ -30,6 +30,21 @@ public:
     static void addAction(const std::string& name, Handler h);
     static void addExpectation(const std::string& name, Handler h);
 
+    // An action that runs over frames (bounded by the step's "timeout", default 10 s,
+    // counted in full in the run's time limit): start is called once and answers the
+    // function called every frame until it says done or fails; when the time is out it
+    // is called once more with timedOut, to let go of what it holds. check reads the step's
+    // own fields when the script is read; it answers a message naming the field.
+    struct Progress {
+        bool done = false;
+        std::optional<std::string> error;  // fails the step at once
+        std::string where;                 // where it stands, for the time-out message
+    };
+    using Stepper = std::function<Progress(bool timedOut)>;
+    using Starter = std::function<Stepper(World&, const nlohmann::json& step)>;
+    using Checker = std::function<std::optional<std::string>(const nlohmann::json& step)>;
+    static void addFrameAction(const std::string& name, Checker check, Starter start);
+
     ScenarioRunner(World& world, float dt) : world_(world), dt_(dt) {}
 
     // Reads a script; false with a message naming the file and the place.

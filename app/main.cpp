@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (c->quiet) hh::setConsoleLogLevel(hh::LogLevel::Warn);
 
     switch (c->command) {
-        case CommandLine::Command::Demo: return runDemo(c->options, c->verbose);
+        case CommandLine::Command::Demo: return runDemo(c->options, c->verbose, c->road);
         case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript);
         case CommandLine::Command::Check: return runCheck(c->options, c->checkScenes);
         case CommandLine::Command::Game: break;

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"SeedFraction", {"--seed", "1.5", "check"}, "--seed: expected"},
                       BadOption{"FramesZero", {"--frames", "0"}, "--frames"},
                       BadOption{"FramesHuge", {"--frames", "2000000000"}, "--frames"},
+                      BadOption{"DemoRoadUnknown", {"demo", "../../etc/passwd"}, "road"},
                       BadOption{"TraceUnwritable", {"--trace", "/nonexistent-dir/t.jsonl", "demo"},
                                 "--trace: /nonexistent-dir/t.jsonl: cannot write the trace"}),
     [](const auto& c) { return std::string(c.param.what); });
@@ -70,6 +71,11 @@ TEST(CommandLine, GoodValuesAreTaken) {
     EXPECT_EQ(c->options.seed, 18446744073709551615ull);
     EXPECT_FLOAT_EQ(c->options.dt, 0.02f);
     EXPECT_EQ(c->options.trace, trace);
+    EXPECT_EQ(c->road, "catch");
+    c = parse({"demo", "quest", "--verbose"}, status, err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(c->road, "quest");
+    EXPECT_TRUE(c->verbose);
     c = parse({"check", "A", "B"}, status, err);
     ASSERT_TRUE(c) << err;
     EXPECT_EQ(c->options.seed, 1u);

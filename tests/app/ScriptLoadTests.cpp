@@ -76,7 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"TimeoutsAddUp", R"({"steps": [{"waitUntil": {"expect": "timeScale", "equals": 0}, "timeout": 2000},
                                                   {"waitUntil": {"expect": "timeScale", "equals": 0}, "timeout": 2000}]})",
                   "/steps/1: the run would last 4000 s"},
-        BadScript{"DurationTooLong", R"({"duration": 1e9})", "/duration: \"duration\" must be from 0 to 3600"}),
+        BadScript{"DurationTooLong", R"({"duration": 1e9})", "/duration: \"duration\" must be from 0 to 3600"},
+        BadScript{"WalkToWithoutObject", R"({"steps": [{"do": "walkTo", "within": 1}]})",
+                  "/steps/0: the step needs an \"object\" path"},
+        BadScript{"WalkToWithinText", R"({"steps": [{"do": "walkTo", "object": "Goal", "within": "close"}]})",
+                  "/steps/0: \"within\" must be a number"},
+        BadScript{"WalkToWithinNegative", R"({"steps": [{"do": "walkTo", "object": "Goal", "within": -1}]})",
+                  "/steps/0: \"within\" must be from 0 to"},
+        BadScript{"WalkToPlayerNumber", R"({"steps": [{"do": "walkTo", "object": "Goal", "player": 3}]})",
+                  "/steps/0: \"player\" must be a text"},
+        BadScript{"LookAtObjectEmpty", R"({"steps": [{"do": "lookAt", "object": ""}]})",
+                  "/steps/0: \"object\" must name an object"},
+        BadScript{"WalkTimeoutsAddUp", R"({"steps": [{"do": "walkTo", "object": "A", "timeout": 2000},
+                                                      {"do": "lookAt", "object": "A", "timeout": 2000}]})",
+                  "/steps/1: the run would last 4000 s, more than 3600 s"}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST(ScriptLoad, NestingIsRefusedPastTheLimitOnly) {
