@@ -191,6 +191,7 @@ def house():
         empty("Floors", (0, 0, 0), children=floors + [ceiling]),
         empty("Walls", (0, 0, 0), children=walls),
         main_door(),
+        porch(),
         room_doors(),
         empty("Furniture", (0, 0, 0), children=furniture),
         empty("Items", (0, 0, 0), children=items()),
@@ -394,6 +395,28 @@ ROOM_DOORS = [
     ("Bedroom1", 11.5, None, False, False),
     ("Bedroom2", 17.5, None, True, True),
 ]
+
+
+def porch():
+    """The porch beyond the main door, hedged in on three sides. Walking onto it ends the
+    house quest: the quest message, then the mission-complete panel over the controls."""
+    x0, x1, z0, z1 = 20, 23.5, 0.8, 5.2
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    hedge_h = 2.0
+    finish = [{"target": "QuestManager", "component": "QuestManager", "method": "InfoMessage",
+               "arg": "You got out of the house!"},
+              {"target": "Canvas/Controls", "method": "SetActive", "arg": False},
+              {"target": "Canvas/MissionComplete", "method": "SetActive", "arg": True}]
+    return empty("Porch", (0, 0, 0), children=[
+        box("PorchFloor", (cx, -0.05, cz), (x1 - x0, 0.1, z1 - z0), "#7d7466", nav="Walkable", tag="Ground"),
+        box("HedgeNorth", (cx, hedge_h / 2, z1), (x1 - x0, hedge_h, 0.3), "#3f6b35"),
+        box("HedgeSouth", (cx, hedge_h / 2, z0), (x1 - x0, hedge_h, 0.3), "#3f6b35"),
+        box("HedgeEast", (x1, hedge_h / 2, cz), (0.3, hedge_h, z1 - z0), "#3f6b35"),
+        # Clear of the door leaf's swing (1.3 m from the hinge), so only walking out counts.
+        {"name": "Exit", "layer": 2, "transform": {"position": v(22.3, 1.0, MAIN_DOOR_Z)},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": v(1.2, 2.0, 3.6)},
+                        {"type": "TriggerEvents", "interactEvent": finish}]},
+    ])
 
 
 def room_door(room, cx, key, east_hinge, start_open):
@@ -672,6 +695,11 @@ def ui():
         panel("GameOverPanel", [
             text("Title", "Game over", centre, (800, 140), (0, 120), font=90),
             button("Home", "Home", centre, (420, 100), (0, -60), gm, "OnHome"),
+        ]),
+        panel("MissionComplete", [
+            text("Title", "Mission complete", centre, (1000, 140), (0, 180), font=90, color="#80ff80"),
+            button("Restart", "Play again", centre, (420, 100), (0, 0), gm, "OnRestart"),
+            button("Home", "Home", centre, (420, 100), (0, -130), gm, "OnHome"),
         ]),
         panel("RateUsPanel", [text("Title", "Enjoying the game?", centre, (900, 100), (0, 0), font=60)]),
         panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 300), font=50)],
