@@ -146,8 +146,11 @@ def house():
         # beside the doorway would catch him.
         box("Bookcase", (7.88, 1.0, 5.45), (1.6, 2.0, 0.4), "wood"),
         # Father's side table by his place in the living room, with his drink on it: a lock
-        # that takes the pills, the second of the main door's two locks.
-        box("SideTable", (13.1, 0.3, 1.0), (0.5, 0.6, 0.5), "wood"),
+        # that takes the pills, the second of the main door's two locks. Using the door's
+        # key hides the inventory icons, so using the table takes the pills out as well.
+        box("SideTable", (13.1, 0.3, 1.0), (0.5, 0.6, 0.5), "wood", tag="Interact", extra=[
+            {"type": "InteractCallEvent", "interactEvent": [
+                {"target": "Player", "component": "Inventory", "method": "SelectItem", "arg": "pills"}]}]),
         box("Drink", (13.1, 0.67, 1.0), (0.07, 0.14, 0.07), "#c8e0f0", collide=False, tag="Interact", extra=[
             {"type": "BoxCollider", "size": v(0.2, 0.2, 0.2), "navArea": "None"},
             {"type": "Lock", "door": "House/MainDoor", "needItem": PILLS_ID, "removeAfterOpen": True,
