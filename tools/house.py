@@ -145,11 +145,25 @@ def house():
         # The bookcase stands flush with the kitchen wall: a gap narrower than the player
         # beside the doorway would catch him.
         box("Bookcase", (7.88, 1.0, 5.45), (1.6, 2.0, 0.4), "wood"),
+        # Father's side table by his place in the living room, with his drink on it: a lock
+        # that takes the pills, the second of the main door's two locks. Using the door's
+        # key hides the inventory icons, so using the table takes the pills out as well.
+        box("SideTable", (13.1, 0.3, 1.0), (0.5, 0.6, 0.5), "wood", tag="Interact", extra=[
+            {"type": "InteractCallEvent", "interactEvent": [
+                {"target": "Player", "component": "Inventory", "method": "SelectItem", "arg": "pills"}]}]),
+        box("Drink", (13.1, 0.67, 1.0), (0.07, 0.14, 0.07), "#c8e0f0", collide=False, tag="Interact", extra=[
+            {"type": "BoxCollider", "size": v(0.2, 0.2, 0.2), "navArea": "None"},
+            {"type": "Lock", "door": "House/MainDoor", "needItem": PILLS_ID, "removeAfterOpen": True,
+             "unlockSound": "chime"}]),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
         box("WashingMachine", (0.6, 0.45, 13.3), (0.7, 0.9, 0.7), "white"),
         box("Dryer", (1.5, 0.45, 13.3), (0.7, 0.9, 0.7), "white"),
+        # A wall cabinet beside the puzzle: a shelf, and a lid that the solved puzzle removes.
+        box("WallCabinet", (0.22, 1.2, 10.5), (0.3, 0.04, 0.5), "wood", nav="None"),
+        box("WallCabinetTop", (0.22, 1.6, 10.5), (0.3, 0.04, 0.5), "wood", nav="None"),
+        box("WallCabinetLid", (0.39, 1.4, 10.5), (0.03, 0.44, 0.54), "wood", nav="None"),
         # Storeroom: shelves.
         box("Shelves", (7, 1.0, 13.6), (3.4, 2.0, 0.5), "wood"),
         box("Boxes", (5.6, 0.4, 10), (0.8, 0.8, 0.8), "#a08060"),
@@ -180,9 +194,11 @@ def house():
         empty("Floors", (0, 0, 0), children=floors + [ceiling]),
         empty("Walls", (0, 0, 0), children=walls),
         main_door(),
+        porch(),
         room_doors(),
         empty("Furniture", (0, 0, 0), children=furniture),
         empty("Items", (0, 0, 0), children=items()),
+        laundry_puzzle(),
         loose_objects(),
         empty("Lights", (0, 0, 0), children=lights),
     ])
@@ -212,6 +228,11 @@ PILLS_SPOTS = [  # in the storeroom, behind its locked door
     ("Shelves", (7.8, 2.015, 13.6)),
     ("Floor", (8.4, 0.03, 9.0)),
 ]
+MAIN_KEY_SPOTS = [
+    ("StoreShelves", (6.0, 2.015, 13.6)),  # behind the storeroom's locked door
+    ("WallCabinet", (0.22, 1.235, 10.5)),  # in the laundry, behind the puzzle's lid
+    ("Bed1", (11.3, 0.615, 11.8)),
+]
 
 
 def spots(group, name, item_id, item_name, places, size, color):
@@ -227,7 +248,44 @@ def spot_paths(group, name, places):
 def items():
     return [spots("StoreroomKeySpots", "StoreroomKey", STOREROOM_KEY_ID, "key", STOREROOM_KEY_SPOTS,
                   (0.16, 0.03, 0.07), "#d4af37"),
-            spots("PillsSpots", "SleepingPills", PILLS_ID, "pills", PILLS_SPOTS, (0.08, 0.1, 0.08), "#7fb8e6")]
+            spots("PillsSpots", "SleepingPills", PILLS_ID, "pills", PILLS_SPOTS, (0.08, 0.1, 0.08), "#7fb8e6"),
+            spots("MainKeySpots", "MainKey", MAIN_KEY_ID, "mainkey", MAIN_KEY_SPOTS, (0.2, 0.03, 0.08), "#c0c8d0")]
+
+
+PUZZLE_PATH = "House/LaundryPuzzle"
+PUZZLE_STEP = 0.25  # blocks side by side are this far apart; diagonal ones are not neighbours
+
+
+def laundry_puzzle():
+    """A 2x2 sliding puzzle on the laundry's west wall beside a small wall cabinet. The
+    cabinet's lid blocks the interaction ray; solving the puzzle removes the lid. Slots
+    are numbered 0 1 over 2 3; block i belongs in slot i and the empty slot ends in 3.
+    It starts two presses from solved: the empty slot in 0, block 0 in 1, block 1 in 3."""
+    wall_x = 0.075  # the inner face of the west wall
+    centre_y, centre_z = 1.45, 11.6
+
+    def slot(i):
+        col, row = i % 2, i // 2
+        return (0.02, (0.5 - row) * PUZZLE_STEP, (col - 0.5) * PUZZLE_STEP)
+
+    def block(name, at, color, usable=True):
+        o = box(name, slot(at), (0.03, 0.22, 0.22), color, nav="None", tag="Interact" if usable else None,
+                collide=usable,
+                extra=[{"type": "PuzzleBlock", "puzzle": PUZZLE_PATH, "ID": at}] + (
+                    [{"type": "InteractCallEvent", "interactEvent": [
+                        {"target": f"{PUZZLE_PATH}/{name}", "component": "PuzzleBlock",
+                         "method": "PuzzleMoveBlock"}]}] if usable else []))
+        return o
+    start = {0: 1, 1: 3, 2: 2}  # block -> its starting slot
+    blocks = [block(f"Block{i}", start[i], c) for i, c in enumerate(("#c04040", "#40a040", "#4060c0"))]
+    blocks.append(block("Empty", 0, "#303030", usable=False))
+    puzzle = {"name": "LaundryPuzzle", "transform": {"position": v(wall_x, centre_y, centre_z)},
+              "components": [{"type": "Puzzle", "emptyPuzzle": f"{PUZZLE_PATH}/Empty",
+                              "blocks": [f"{PUZZLE_PATH}/Block{i}" for i in range(3)],
+                              "SolvedEvent": [{"target": "House/Furniture/WallCabinetLid", "method": "SetActive",
+                                               "arg": False}]}],
+              "children": blocks}
+    return puzzle
 
 
 # Item ids and the hand anchor (Inventory.handsPos) each sits at: keys to the right hand,
@@ -303,7 +361,8 @@ def door_clip(name, length, keys):
 
 def main_door():
     """The locked main door in the hall's east wall: a leaf on a hinge at the south jamb,
-    with a face on each side (0 inside, 1 outside). It stays shut until its key opens it."""
+    with a face on each side (0 inside, 1 outside). It stays shut until its key unlocks it
+    and the pills are in Father's drink (its one lock)."""
     thick, width, height = 0.05, DOOR_W, 2.2
 
     def face(name, side, x):
@@ -323,7 +382,7 @@ def main_door():
                     door_clip("TryOpen", 0.4, [(0, 0), (0.1, 1.5), (0.2, -1), (0.3, 1), (0.4, 0)])]},
                 {"type": "Door", "animationDoor": "House/MainDoor", "openNameA": "OpenA", "openNameB": "OpenB",
                  "closeNameA": "CloseA", "closeNameB": "CloseB", "tryOpenName": "TryOpen", "locked": True,
-                 "keyID": MAIN_KEY_ID, "openSound": "door_open", "closeSound": "door_close",
+                 "keyID": MAIN_KEY_ID, "locksCount": 1, "openSound": "door_open", "closeSound": "door_close",
                  "tryOpenSound": "thud", "unlockSound": "chime"}],
             "children": [empty("Hinge", (0, 0, 0), children=[
                 face("Inside", 0, -thick / 2), face("Outside", 1, thick / 2)])]}
@@ -339,6 +398,28 @@ ROOM_DOORS = [
     ("Bedroom1", 11.5, None, False, False),
     ("Bedroom2", 17.5, None, True, True),
 ]
+
+
+def porch():
+    """The porch beyond the main door, hedged in on three sides. Walking onto it ends the
+    house quest: the quest message, then the mission-complete panel over the controls."""
+    x0, x1, z0, z1 = 20, 23.5, 0.8, 5.2
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    hedge_h = 2.0
+    finish = [{"target": "QuestManager", "component": "QuestManager", "method": "InfoMessage",
+               "arg": "You got out of the house!"},
+              {"target": "Canvas/Controls", "method": "SetActive", "arg": False},
+              {"target": "Canvas/MissionComplete", "method": "SetActive", "arg": True}]
+    return empty("Porch", (0, 0, 0), children=[
+        box("PorchFloor", (cx, -0.05, cz), (x1 - x0, 0.1, z1 - z0), "#7d7466", nav="Walkable", tag="Ground"),
+        box("HedgeNorth", (cx, hedge_h / 2, z1), (x1 - x0, hedge_h, 0.3), "#3f6b35"),
+        box("HedgeSouth", (cx, hedge_h / 2, z0), (x1 - x0, hedge_h, 0.3), "#3f6b35"),
+        box("HedgeEast", (x1, hedge_h / 2, cz), (0.3, hedge_h, z1 - z0), "#3f6b35"),
+        # Clear of the door leaf's swing (1.3 m from the hinge), so only walking out counts.
+        {"name": "Exit", "layer": 2, "transform": {"position": v(22.3, 1.0, MAIN_DOOR_Z)},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": v(1.2, 2.0, 3.6)},
+                        {"type": "TriggerEvents", "interactEvent": finish}]},
+    ])
 
 
 def room_door(room, cx, key, east_hinge, start_open):
@@ -565,15 +646,18 @@ def ui():
     ]}
     # The inventory panel under the coins: an icon per kind of item, a coloured tile with
     # its name (the main key shows the key's icon).
-    def icon(name, label, x, color):
+    # Pressing an icon makes that item the held one (the pills for Father's drink).
+    def icon(name, label, x, color, item_name):
         return {"name": name, "active": False,
-                "components": [rect(centre, centre, (100, 100), (x, 0)), {"type": "Image", "color": color}],
+                "components": [rect(centre, centre, (100, 100), (x, 0)), {"type": "Image", "color": color},
+                               {"type": "Button", "onClick": [{"target": "Player", "component": "Inventory",
+                                                               "method": "SelectItem", "arg": item_name}]}],
                 "children": [text("Label", label, centre, (100, 100), (0, 0), font=26, color="black")]}
     inventory = {"name": "Inventory", "active": False,
                  "components": [rect((1, 1), (1, 1), (360, 120), (-200, -160)),
                                 {"type": "Image", "color": "#00000080", "raycastTarget": False}],
-                 "children": [icon("Key", "Key", -115, "#d4af37"), icon("Pills", "Pills", 0, "#7fb8e6"),
-                              icon("Cup", "Cup", 115, "#eeeeee")]}
+                 "children": [icon("Key", "Key", -115, "#d4af37", "key"), icon("Pills", "Pills", 0, "#7fb8e6", "pills"),
+                              icon("Cup", "Cup", 115, "#eeeeee", "cup")]}
     crosshair = {"name": "Crosshair", "components": [rect(centre, centre, (12, 12)),
                                                      {"type": "Image", "color": "white", "raycastTarget": False}]}
     return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
@@ -614,6 +698,11 @@ def ui():
         panel("GameOverPanel", [
             text("Title", "Game over", centre, (800, 140), (0, 120), font=90),
             button("Home", "Home", centre, (420, 100), (0, -60), gm, "OnHome"),
+        ]),
+        panel("MissionComplete", [
+            text("Title", "Mission complete", centre, (1000, 140), (0, 180), font=90, color="#80ff80"),
+            button("Restart", "Play again", centre, (420, 100), (0, 0), gm, "OnRestart"),
+            button("Home", "Home", centre, (420, 100), (0, -130), gm, "OnHome"),
         ]),
         panel("RateUsPanel", [text("Title", "Enjoying the game?", centre, (900, 100), (0, 0), font=60)]),
         panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 300), font=50)],
@@ -683,7 +772,8 @@ def managers():
         {"name": "QuestItems", "components": [
             {"type": "KeyRandomizer", "keys": spot_paths("StoreroomKeySpots", "StoreroomKey", STOREROOM_KEY_SPOTS)},
             {"type": "SleepingPillesRandomizer",
-             "pilles": spot_paths("PillsSpots", "SleepingPills", PILLS_SPOTS)}]},
+             "pilles": spot_paths("PillsSpots", "SleepingPills", PILLS_SPOTS)},
+            {"type": "MainDoorKeyRandomizer", "keys": spot_paths("MainKeySpots", "MainKey", MAIN_KEY_SPOTS)}]},
         {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Punishment", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealmPunishment"}]},
         {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,

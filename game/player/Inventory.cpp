@@ -110,6 +110,16 @@ void Inventory::UseItem(Object* ItemGO) {
     CurrentItemID = data->itemID;
 }
 
+// An inventory icon's button: the item held before stays collected.
+void Inventory::SelectItem(const std::string& itemName) {
+    for (const Ref<Object>& collected : collectedItems)
+        if (const Item* data = collected ? collected->getComponent<Item>() : nullptr; data && data->itemName == itemName) {
+            UseItem(collected.get());
+            return;
+        }
+    logInfo("game", "{}: no collected item named \"{}\"", object().path(), itemName);
+}
+
 void Inventory::RemoveItem() {
     Object* item = CurrentItem.get();
     if (!item) return;
@@ -179,6 +189,7 @@ HH_REGISTER_COMPONENT(Inventory) {
         .field("inv_open_sound", &Inventory::inv_open_sound)
         .field("collectedItems", &Inventory::collectedItems)
         .method("UseItem", &Inventory::UseItem)
+        .method("SelectItem", &Inventory::SelectItem)
         .method("RemoveItem", &Inventory::RemoveItem)
         .method("DropItem", &Inventory::DropItem)
         .method("PlayItemAnim", &Inventory::PlayItemAnim)

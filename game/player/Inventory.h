@@ -39,6 +39,7 @@ public:
     void AddItem(int ID, Object* ItemGO);       // collects it: listed, held, hidden, its icon shown
     void AddItem_Book(int ID, Object* ItemGO);  // puts it in the hand, visible, without collecting it
     void UseItem(Object* ItemGO);               // makes a collected item current
+    void SelectItem(const std::string& itemName);  // makes the first collected item of that name current
     void RemoveItem();                          // uses up the current item: out of the list and destroyed
     void DropItem();                            // lets go of the current item; it stays hidden
     void PlayItemAnim(const std::string& animName);  // on the current hand anchor's animation player

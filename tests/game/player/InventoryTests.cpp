@@ -217,6 +217,23 @@ TEST_F(ItemsRoom, DroppingReleasesOnlyTheCurrentItemWhichStaysHidden) {
     EXPECT_TRUE(active("Canvas/Inventory"));
 }
 
+// An icon's button selects a collected item by its name; the one held before stays
+// collected. A name nothing collected carries changes nothing.
+TEST_F(ItemsRoom, SelectingByNameMakesTheFirstCollectedItemOfThatNameCurrent) {
+    struct Case { const char* name; int id; const char* current; };
+    pressAt(0);  // KeyA
+    pressAt(4);  // Pills
+    pressAt(8);  // MainKey
+    for (const Case& c : {Case{"pills", 2, "Pills"}, Case{"key", 1, "KeyA"}, Case{"mainkey", 3, "MainKey"},
+                          Case{"cup", 3, "MainKey"}, Case{"", 3, "MainKey"}}) {
+        inventory->SelectItem(c.name);
+        EXPECT_EQ(inventory->CurrentItemID, c.id) << c.name;
+        ASSERT_TRUE(inventory->CurrentItem) << c.name;
+        EXPECT_EQ(inventory->CurrentItem->name(), c.current) << c.name;
+    }
+    EXPECT_EQ(collected(), (std::vector<std::string>{"KeyA", "Pills", "MainKey"}));
+}
+
 TEST_F(ItemsRoom, UsingAnItemMakesItCurrentAndRemovingItDestroysItAndHidesTheIcons) {
     const Ref<Object> key = target("KeyA").ref();
     pressAt(0);
