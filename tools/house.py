@@ -136,8 +136,7 @@ def house():
         # Kitchen: counter along the west wall and a table.
         box("KitchenCounter", (0.5, 0.45, 3), (0.8, 0.9, 4), "white"),
         box("KitchenTable", (4, 0.4, 2.2), (1.6, 0.8, 1.0), "wood"),
-        box("Cup", (4.3, 0.86, 2.3), (0.09, 0.12, 0.09), "white", collide=False,
-            extra=[{"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]),
+        box("Cup", (4.3, 0.86, 2.3), (0.09, 0.12, 0.09), "white", collide=False),
         box("Fridge", (6.3, 0.9, 0.5), (0.8, 1.8, 0.7), "metal"),
         # Living room: sofa and a tall cabinet that hide the player from the kitchen door.
         box("Sofa", (10.5, 0.45, 2.5), (2.4, 0.9, 0.9), "fabric"),
@@ -154,7 +153,8 @@ def house():
         box("Drink", (13.1, 0.67, 1.0), (0.07, 0.14, 0.07), "#c8e0f0", collide=False, tag="Interact", extra=[
             {"type": "BoxCollider", "size": v(0.2, 0.2, 0.2), "navArea": "None"},
             {"type": "Lock", "door": "House/MainDoor", "needItem": PILLS_ID, "removeAfterOpen": True,
-             "unlockSound": "chime"}]),
+             "unlockSound": "chime"},
+            {"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
@@ -767,7 +767,7 @@ def managers():
         {"name": "QuestManager", "components": [
             {"type": "QuestManager", "questText": "Canvas/Quest/Task", "infoText": "Canvas/Info",
              "questPanel": "Canvas/Quest"},
-            {"type": "HintManager", "hintButton": "Canvas/Controls/Hint", "cup_hint": "House/Furniture/Cup"}]},
+            {"type": "HintManager", "hintButton": "Canvas/Controls/Hint", "cup_hint": "House/Furniture/Drink"}]},
         # Places the quest items anew on every load of the house.
         {"name": "QuestItems", "components": [
             {"type": "KeyRandomizer", "keys": spot_paths("StoreroomKeySpots", "StoreroomKey", STOREROOM_KEY_SPOTS)},
