@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "game/economy/StoreKeys.h"
 #include "game/flow/HintHub.h"
 #include "platform/core/Log.h"
@@ -7,6 +5,9 @@
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
+#include "tests/support/LevelsStandIn.h"
+
+#include <gtest/gtest.h>
 
 namespace hh::game {
 namespace {
@@ -14,25 +15,11 @@ namespace {
 // Warnings logged on one channel (other subsystems may log on their own).
 int warnings(const LogCapture& log, std::string_view channel) { return log.count(LogLevel::Warn, channel); }
 
-// Stands in for the level manager where the game's own is not linked in: a level runs
-// from its start until its object is deactivated. The pick-up tests register the same
-// fields (whichever suite runs first registers it).
-class LevelsStandIn : public Component {
-public:
-    bool IsLevel = false;
-    Ref<Object> MissionCompletePanel;
-    void start() override { IsLevel = true; }
-    void onDisable() override { IsLevel = false; }
-};
-void describeLevels(ClassBuilder<LevelsStandIn>& c) {
-    c.field("IsLevel", &LevelsStandIn::IsLevel).field("MissionCompletePanel", &LevelsStandIn::MissionCompletePanel);
-}
 
 class HintPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Registry::global().find("LevelsManager"))
-            Registry::global().addClass<LevelsStandIn>("LevelsManager", describeLevels);
+        ::hh::test::registerLevelsStandIn();
         store = &world.provide<Store>(std::make_unique<MemoryStore>());
     }
     void load(bool withLevels) {

@@ -13,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include "tests/support/LevelsStandIn.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,24 +27,11 @@ namespace {
 
 constexpr float kStep = 1.0f / 64.0f;
 
-// Stands in for the level manager where the game's own is not linked in: its
-// mission-complete panel, and a level that runs from its start until its object goes.
-class LevelsStandIn : public Component {
-public:
-    bool IsLevel = false;
-    Ref<Object> MissionCompletePanel;
-    void start() override { IsLevel = true; }
-    void onDisable() override { IsLevel = false; }
-};
-void describeLevels(ClassBuilder<LevelsStandIn>& c) {
-    c.field("IsLevel", &LevelsStandIn::IsLevel).field("MissionCompletePanel", &LevelsStandIn::MissionCompletePanel);
-}
 
 class Collectibles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Registry::global().find("LevelsManager"))
-            Registry::global().addClass<LevelsStandIn>("LevelsManager", describeLevels);
+        ::hh::test::registerLevelsStandIn();
     }
     void load(const std::string& objects, std::uint64_t seed = 1) {
         world.reset();
