@@ -165,7 +165,7 @@ def house():
         box("WallCabinetTop", (0.22, 1.6, 10.5), (0.3, 0.04, 0.5), "wood", nav="None"),
         box("WallCabinetLid", (0.39, 1.4, 10.5), (0.03, 0.44, 0.54), "wood", nav="None"),
         # Storeroom: shelves.
-        box("Shelves", (7, 1.0, 13.6), (3.4, 2.0, 0.5), "wood"),
+        box("Shelves", (7, 0.7, 13.6), (3.4, 1.4, 0.5), "wood"),  # chest-high: what lies on top is in reach
         box("Boxes", (5.6, 0.4, 10), (0.8, 0.8, 0.8), "#a08060"),
         # Bedroom 1: a bed (the player hides in the gap beside it, under its overhang) and a
         # walk-in wardrobe open to the room.
@@ -225,11 +225,11 @@ STOREROOM_KEY_SPOTS = [
 ]
 PILLS_SPOTS = [  # in the storeroom, behind its locked door
     ("Boxes", (5.6, 0.815, 10.0)),
-    ("Shelves", (7.8, 2.015, 13.6)),
+    ("Shelves", (7.8, 1.415, 13.6)),
     ("Floor", (8.4, 0.03, 9.0)),
 ]
 MAIN_KEY_SPOTS = [
-    ("StoreShelves", (6.0, 2.015, 13.6)),  # behind the storeroom's locked door
+    ("StoreShelves", (6.0, 1.415, 13.6)),  # behind the storeroom's locked door
     ("WallCabinet", (0.22, 1.235, 10.5)),  # in the laundry, behind the puzzle's lid
     ("Bed1", (11.3, 0.615, 11.8)),
 ]
