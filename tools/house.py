@@ -154,7 +154,7 @@ def house():
             {"type": "BoxCollider", "size": v(0.2, 0.2, 0.2), "navArea": "None"},
             {"type": "Lock", "door": "House/MainDoor", "needItem": PILLS_ID, "removeAfterOpen": True,
              "unlockSound": "chime"},
-            {"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]),
+            {"type": "OffscreenIndicator", "enabled": False, "offset": v(0, 0.25, 0)}]),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
@@ -213,7 +213,8 @@ def item(name, item_id, item_name, pos, size, color):
                            {"type": "Rigidbody", "isKinematic": True},
                            {"type": "BoxCollider", "size": v(max(size[0], 0.2), max(size[1], 0.06), max(size[2], 0.2))},
                            {"type": "Item", "itemID": item_id, "itemName": item_name, "pickupSound": "chime"},
-                           {"type": "OffscreenIndicator", "offset": v(0, 0.25, 0)}]}
+                           # Off until a hint switches it on.
+                           {"type": "OffscreenIndicator", "enabled": False, "offset": v(0, 0.25, 0)}]}
 
 
 # Where each randomized quest item may lie: (spot, position). Every spot holds an
