@@ -397,7 +397,7 @@ ROOM_DOORS = [
     ("Laundry", 2.5, None, False, False),
     ("Storeroom", 7, STOREROOM_KEY_ID, False, False),
     ("Bedroom1", 11.5, None, False, False),
-    ("Bedroom2", 17.5, None, True, True),
+    ("Bedroom2", 17.5, None, True, False),
 ]
 
 
@@ -491,8 +491,8 @@ WAYPOINTS = [
     ("WP8_Storeroom", (7, 10)),
 ]
 # The second bedroom is the player's room and not on her rounds: she goes in only after
-# a noise or a sighting. The player starts there in the corner beside the doorway, which
-# the doorway hides from the corridor and the hall.
+# a noise or a sighting. Its door starts closed, so the room is a safe place to learn the
+# controls; the player starts in the corner beside the doorway.
 PLAYER_SPAWN = ((15.0, 0.9, 8.6), (0, 62, 0))
 MOTHER_SPAWN = ((9.0, 0.9, 4.4), (0, 200, 0))
 
