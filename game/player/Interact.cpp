@@ -72,6 +72,11 @@ void Interact::showAim(bool usable) {
 }
 
 void Interact::update() {
+    // The "Throw" button (a key, the right mouse button) does what the on-screen Throw
+    // button does, while that button is up.
+    if (ItemPiked && (!ThrowButton || ThrowButton->activeInHierarchy()) &&
+        Input::of(world()).getButtonDown("Throw"))
+        Throw_Objects();
     Object* target = RayCastCheck();
     if (!target) {
         showAim(false);

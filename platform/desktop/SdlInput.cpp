@@ -25,6 +25,7 @@ const char* keyButton(SDL_Keycode k) {
         case SDLK_u: return "Unhide";
         case SDLK_SPACE: return "Jump";
         case SDLK_e: return "Interact";
+        case SDLK_f: return "Throw";
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Pause";
         default: return nullptr;
@@ -38,6 +39,7 @@ const char* padButton(Uint8 b) {
         case SDL_CONTROLLER_BUTTON_X: return "Interact";
         case SDL_CONTROLLER_BUTTON_Y: return "Drop";
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Unhide";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Throw";
         case SDL_CONTROLLER_BUTTON_START: return "Pause";
         default: return nullptr;
     }
@@ -264,7 +266,13 @@ void SdlInput::handle(const SDL_Event& e, float pixelScale, const Vec2& screen) 
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            // The right button throws while the pointer is locked in play.
+            if (e.button.button == SDL_BUTTON_RIGHT && relative_) {
+                hold("Throw", kMouseSource, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
             pointer(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * pixelScale,
                     e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2, screen);
             break;

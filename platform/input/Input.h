@@ -1,6 +1,6 @@
 #pragma once
 // The touch-controls input kit's model: named axes ("Horizontal", "Vertical",
-// "Mouse X", "Mouse Y") and buttons ("Crouch", "Drop", "Unhide", "Jump", "Interact")
+// "Mouse X", "Mouse Y") and buttons ("Crouch", "Drop", "Unhide", "Jump", "Interact", "Throw")
 // that read as pressed in exactly one frame, plus pointer visibility and lock.
 // Backends (the desktop client, the scenario runner, tests) feed it through the
 // feed side below; game code only reads, and asks for the pointer.

@@ -98,6 +98,23 @@ TEST_F(PickablesRoom, APickUpGlidesOntoItsAnchorAndThenShowsTheThrowButton) {
     EXPECT_TRUE(item("Ball").attack);
 }
 
+// The "Throw" button (a key or the right mouse button) stands for the on-screen one: it
+// throws only while that button is up, so nothing flies during the glide to the hand.
+TEST_F(PickablesRoom, TheThrowKeyThrowsOnlyWhileTheThrowButtonIsUp) {
+    aimAt(0);
+    Input::of(world).pressButton("Interact");
+    world.step(hh::test::kFixtureStep);
+    Input::of(world).pressButton("Throw");
+    world.step(hh::test::kFixtureStep);
+    EXPECT_FALSE(item("Ball").attack) << "thrown while still gliding to the hand";
+
+    ASSERT_GT(stepUntil([&] { return find("Canvas/Throw").activeSelf(); }, 1), 0);
+    Input::of(world).pressButton("Throw");
+    world.step(hh::test::kFixtureStep);
+    EXPECT_TRUE(item("Ball").attack);
+    EXPECT_FALSE(find("Canvas/Throw").activeSelf());
+}
+
 struct FlightCase {
     const char* name;
     Vec3 euler;     // of the eye at the throw
