@@ -206,6 +206,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             std::string message;
             if (!jsonToInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n, message))
                 return ctx.error(p, message);
+            // A number stands for one of the named values, never for one outside them.
+            if (names) {
+                bool known = false;
+                for (auto& entry : *names) known = known || entry.second == n;
+                if (!known) return ctx.error(p, "unknown value " + std::to_string(n));
+            }
             out = static_cast<E>(n);
             return;
         }

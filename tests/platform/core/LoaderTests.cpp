@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/offset: expected a list of 3 numbers"},
         BrokenCase{"UnknownEnumValue", R"({"objects": [{"components": [{"type": "Fields", "mood": "Sleepy"}]}]})",
                    "/objects/0/components/0/mood: unknown value 'Sleepy'"},
+        BrokenCase{"EnumNumberOutOfRange", R"({"objects": [{"components": [{"type": "Fields", "mood": 7}]}]})",
+                   "/objects/0/components/0/mood: unknown value 7"},
         BrokenCase{"MissingReference", R"({"objects": [{"components": [{"type": "Fields", "target": "Ghost/Arm"}]}]})",
                    "scenes/broken.json: /objects/0/components/0/target: missing reference: no object 'Ghost/Arm'"},
         BrokenCase{"ReferenceWithoutComponent",

@@ -115,7 +115,7 @@ TEST_F(RenderTest, ABrokenMaterialFileSaysWhereItIsWrong) {
              // Hostile: a number beyond a double, nesting without end, a texture kind by a number none has.
              Case{"hostile_overflow", "materials/hostile_overflow.json: /: syntax error at line 1, column 32: number overflow"},
              Case{"hostile_deep", "materials/hostile_deep.json: /: syntax error at line 1, column 266: nested deeper than 256 levels"},
-             Case{"hostile_texture", "materials/hostile_texture.json: /texture: no texture kind 7"}}) {
+             Case{"hostile_texture", "materials/hostile_texture.json: /texture: unknown value 7"}}) {
         SCOPED_TRACE(name);
         std::string error;
         EXPECT_FALSE(world.assets().load<Material>(name, error));
