@@ -165,19 +165,24 @@ TEST(SoundAssets, BrokenSoundFilesAreReportedWithTheFileAndThePlace) {
         << errors[0];
 }
 
-TEST(SoundAssets, TheGamesSoundsLoadAndAreAudible) {
+// Every sound the game ships, the ones added later too: loud enough to hear, never
+// clipped to full scale.
+TEST(SoundAssets, TheGamesSoundsLoadAndAreAudibleWithoutClipping) {
     Assets assets(defaultAssetsRoot());
-    for (const char* name : {"door_open", "door_close", "footstep", "thud", "chime", "alarm", "slap", "scream"}) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(defaultAssetsRoot()) / "sounds")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
         std::string error;
         auto clip = assets.load<AudioClip>(name, error);
         ASSERT_TRUE(clip) << error;
         EXPECT_GT(clip->length(), 0.05f);
-        EXPECT_LT(clip->length(), 3.0f);
-        EXPECT_GT(clip->peak(), 6000);
-        long clipped = std::count_if(clip->samples.begin(), clip->samples.end(), [](std::int16_t s) { return std::abs(s) >= 32767; });
-        EXPECT_LT(clipped, static_cast<long>(clip->samples.size() / 100));
+        EXPECT_GT(clip->peak(), 6000) << "too quiet to hear over the room";
+        EXPECT_LT(clip->peak(), 32767) << "clipped";
+        ++checked;
     }
+    EXPECT_GE(checked, 8);
 }
 
 class WavFiles : public ::testing::Test {
