@@ -25,8 +25,11 @@ SHAFT_Z = (6.2, 7.8)   # the stairwell's inner sides
 # object of the house scene (its randomizer's), lying where the basement puts the bench.
 BASEMENT_KEY_SPOTS = [("CellarWorkbench", (-1.0, FLOOR_Y + 0.915, 13.5))]
 
-FATHER_SEAT = ((8.3, 0.9, 0.9), (0, 60, 0))  # his armchair in the living room's south-west corner
-FATHER_DETECT_RADIUS = 1.2                   # small: the kitchen is behind the wall beside him
+# His armchair in the hall's south-west corner, keeping an eye on the main door. The
+# volume is small, so that it reaches neither through the wall to his drink in the
+# living room nor the ways across the hall.
+FATHER_SEAT = ((15.2, 0.9, 0.7), (0, 45, 0))
+FATHER_DETECT_RADIUS = 1.0
 BABY_LOOP = [(9.7, 9.0), (9.8, 10.6), (10.3, 9.6)]  # the first bedroom, between the wall and the bed
 
 COLORS = {"concrete": "#8d8a84", "brick": "#9a5a44", "wood": "#7a4e2d", "metal": "#9aa3a8",
@@ -69,7 +72,9 @@ def father():
                  "height": 1.8, "baseOffset": 0.9},
                 {"type": "Animator"},
                 {"type": "AudioSource"},
-                {"type": "Father_AI", "sittingPosition": "FatherSeat", "player": "Player", "audioSource": "Father",
+                # He stops 1.5 from the player: a slapDistance beyond that reaches a player
+                # who stands still.
+                {"type": "Father_AI", "slapDistance": 1.6, "sittingPosition": "FatherSeat", "player": "Player", "audioSource": "Father",
                  "marloSound": "father_marlo", "slapSound": "slap", "catchSound": "scream", "head": "Father/Head",
                  "fatherRandomSounds": "Father/RandomSounds"}],
             "children": [
@@ -120,6 +125,8 @@ def add_household(doc):
     mother = _find(objects, "Mother")
     mother["layer"] = 2  # her body is hit by thrown objects; her own sight ray passes it
     mother["components"].insert(0, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8})
+    # Her errands count as arrived within 0.5 of their goal, so her agent must stop closer.
+    next(c for c in mother["components"] if c["type"] == "NavMeshAgent")["stoppingDistance"] = 0.4
     enemy = next(c for c in mother["components"] if c["type"] == "Enemy")
     enemy.update({"goinglaundry": "mother_laundry", "goingkitchen": "mother_kitchen",
                   "goingmaindoor": "mother_maindoor", "waitinwashroom": 6, "waitatmaindoor": 5,
