@@ -7,7 +7,9 @@
 // The counters say whether the run measured what it claims (a patrol that never saw the
 // player, a chase that never stopped and never caught him, time scale 1).
 
+#include "game/characters/Baby.h"
 #include "game/characters/Enemy.h"
+#include "game/characters/Father_AI.h"
 #include "game/player/HidePlace.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/World.h"
@@ -103,6 +105,38 @@ std::optional<Loop> loopThrough(hh::World& world, const std::vector<hh::Vec3>& g
 }
 
 float flatGap(const hh::Vec3& a, const hh::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The whole household at once: Mother patrols as above, Father (active once the start
+// of play has brought him in) chases the hidden player without ever reaching him, his
+// agent given the player's place every frame, and the Baby crawls its loop.
+void BM_DemonRealmHousehold(benchmark::State& state) {
+    auto world = house();
+    Cast cast = castOf(*world);
+    hh::Object* wardrobe = world->find("HidePlaces/InWardrobe");
+    if (!cast.mother || !cast.player || !wardrobe) return state.SkipWithError("no Mother, player or wardrobe");
+    hh::Vec3 inside = wardrobe->transform().position();
+    inside.y = cast.player->transform().position().y;
+    cast.player->transform().setPosition(inside);
+    world->runFor(7.0f, kStep);  // Father comes 6 s into the play
+    auto* father = hh::game::Father_AI::instance.get();
+    auto* baby = hh::game::Baby::instance.get();
+    if (!father || !father->isActiveAndEnabled() || !baby) return state.SkipWithError("no active Father or no Baby");
+    father->slapDistance = 0;  // he stands 1.5 from the player and goes on chasing
+    father->StartChasingPlayer();
+
+    int framesSeeing = 0, babyGoals = 0, lastBabyGoal = baby->currentWaypointIndex;
+    for (auto _ : state) {
+        world->step(kStep);
+        framesSeeing += cast.mother->seePlayer || cast.mother->chasePlayer;
+        if (baby->currentWaypointIndex != lastBabyGoal) ++babyGoals, lastBabyGoal = baby->currentWaypointIndex;
+    }
+    state.counters["framesSeeingPlayer"] = framesSeeing;  // 0: Mother patrolled all along
+    state.counters["fatherChasing"] = father->isChasing && !father->hasSlapped;
+    state.counters["babyGoals"] = babyGoals;
+    state.counters["timeScale"] = world->time().timeScale();
+    state.counters["gameSeconds"] = world->time().time();
+}
+BENCHMARK(BM_DemonRealmHousehold)->MinTime(2.0);
 
 // The player runs a round with no dead end ahead of her: kitchen, living room through
 // their doorway, the corridor through the living room's door and back into the kitchen.

@@ -14,6 +14,8 @@ import json
 import os
 import sys
 
+import house_household
+
 WALL_H = 2.6
 WALL_T = 0.15
 DOOR_W = 1.3
@@ -110,7 +112,7 @@ def house():
     # Outer walls (the main door fills the gap in the hall's east wall).
     walls += wall_x("SouthWall", 0, 20, 0)
     walls += wall_x("NorthWall", 0, 20, 14)
-    walls += wall_z("WestWall", 0, 14, 0)
+    walls += wall_z("WestWall", 0, 14, 0, gaps=(house_household.BASEMENT_DOOR_Z,))  # to the basement
     walls += wall_z("EastWall", 0, 14, 20, gaps=(3,))
     # South row: kitchen | living room | hall, with doorways between them.
     walls += wall_z("KitchenLiving", 0, 6, 7, gaps=(4.5,))
@@ -223,7 +225,7 @@ STOREROOM_KEY_SPOTS = [
     ("Counter", (0.6, 0.915, 4.5)),        # on the kitchen counter
     ("KitchenTable", (3.6, 0.815, 2.0)),
     ("ShoeCabinet", (19.5, 1.015, 1.4)),   # in the hall, by the main door
-]
+] + house_household.BASEMENT_KEY_SPOTS
 PILLS_SPOTS = [  # in the storeroom, behind its locked door
     ("Boxes", (5.6, 0.815, 10.0)),
     ("Shelves", (7.8, 1.415, 13.6)),
@@ -787,10 +789,12 @@ def managers():
 
 
 def scene():
-    return {
+    doc = {
         "settings": {"navigation": {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45}},
         "objects": [house(), waypoints(), hide_places()] + managers() + [player(), mother(), father(), ui()],
     }
+    house_household.add_household(doc)
+    return doc
 
 
 def simple_canvas(children):
@@ -863,7 +867,8 @@ def punishment_scene():
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
-                      ("DemonRealmPunishment", punishment_scene())):
+                      ("DemonRealmPunishment", punishment_scene()),
+                      ("BasementEnvironment", house_household.basement_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")
         with open(out, "w") as f:
             json.dump(doc, f, indent=1)

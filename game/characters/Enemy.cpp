@@ -62,6 +62,7 @@ void Enemy::update() {
     PatrolWayPoints();
     CheckHidePlace();
     time += world().time().deltaTime();
+    WashroomTimer();
     CheckAndOpenDoor();
     if (agent && agent->enabled()) {
         magnit = glm::length(agent->velocity());
@@ -75,6 +76,7 @@ void Enemy::EnemySetDestination(const Vec3& p) {
     if (!agent || !agent->enabled()) return;  // the earlier destination stays
     if (animator) animator->setBool("Patrol", false);
     agent->setDestination(p);
+    patrolGoalUnsent_ = false;  // whatever she is given now replaces that goal
 }
 
 // She looks from her eyes (her head; her origin without one) at the player's upper
@@ -198,11 +200,17 @@ void Enemy::PatrolWayPoints() {
             return;
         }
         EnemySetDestination(wayPoints[static_cast<size_t>(a)]->transform().position());
+        patrolGoalUnsent_ = !agent || !agent->enabled();
         wpID = a;
         isReached = false;
         pauseStarted_ = false;
     }
     if (wpID < 0 || wpID >= count || !wayPoints[static_cast<size_t>(wpID)]) return;
+    // A goal chosen while her agent was off (a catch, a hiding place) is sent once it is
+    // back on, unless she was given another destination first; else she would stand
+    // still for good, waiting to arrive at a goal she never walks to.
+    if (patrolGoalUnsent_ && agent && agent->enabled() && !seePlayer && !searchPlayer)
+        EnemySetDestination(wayPoints[static_cast<size_t>(wpID)]->transform().position());
     // One pause per arrival: a pause that ends clears wpID, so a new goal is chosen
     // first. Only a pause stopped with her object (never ended) lets her pause again.
     if (pauseStarted_ && isRunning(patrolPause_)) return;
@@ -288,7 +296,13 @@ HH_REGISTER_COMPONENT(Enemy) {
         .method("PlayAnimationSound", &Enemy::PlayAnimationSound)
         .method("DoorCheck", &Enemy::DoorCheck)
         .method("closedoor", &Enemy::closedoor)
-        .method("EnemyDialogSequence", &Enemy::StartDialog);
+        .method("EnemyDialogSequence", &Enemy::StartDialog)
+        .method("DoorBell_Check", &Enemy::DoorBell_Check)
+        .method("GoToWashroomSound", &Enemy::GoToWashroomSound)
+        .method("GoToWashroom", &Enemy::GoToWashroom)
+        .method("GoToMaindoor", &Enemy::GoToMaindoor)
+        .method("CallMotherOnHit", &Enemy::CallMotherOnHit)
+        .method("ReturnToOriginalPosition", &Enemy::ReturnToOriginalPosition);
 }
 
 }  // namespace hh::game

@@ -2,7 +2,8 @@
 // Mother: patrol, sight, hearing, chase, search, the remembered hiding place, doors
 // in her way, the catch, and the reset at respawn. Her frame chain runs every frame in
 // a fixed order (see update()); the steps live in Enemy.cpp (patrol, sight and chase),
-// EnemySearch.cpp (hiding place, doors, catch) and, later, her errands.
+// EnemySearch.cpp (hiding place, doors, catch) and EnemyErrands.cpp (the washroom and
+// main-door errands, the calls that send her somewhere, a hit by a thrown object).
 
 #include "game/PlatformTypes.h"
 
@@ -67,6 +68,7 @@ public:
     void awake() override;
     void update() override;
     void onDisable() override;
+    void onCollisionEnter(const Contact& c) override;  // a thrown object ("Interact") sends her to the player
 
     // Called by other classes.
     void SendHidePlace();
@@ -76,6 +78,20 @@ public:
     void DoorCheck();
     void closedoor();
     void StartDialog();  // starts EnemyDialogSequence (for scene events)
+
+    // Errands and calls.
+    void DoorBell_Check();            // the main-door errand: announcement, then GoToMaindoor after 3 s
+    void GoToWashroomSound();         // the washroom errand (not in a punishment scene); also her own timer
+    void GoToWashroom();              // by name, 3 s after the announcement
+    void GoToMaindoor();              // by name, 3 s after the doorbell
+    void CallMotherOnHit();           // walks her to playerPosition, looking out for the player
+    void CallEnemy(const Vec3& position);  // a noise: the point to search, unless she sees the player
+    void ReturnToOriginalPosition();  // the end of both errands: home to wayPoints[1]
+    void WashroomTimer();             // the frame chain's errand timer (see EnemyErrands.cpp)
+
+    Sequence WaitInWashroom();
+    Sequence WaitatMaingate();
+    Sequence callmother();
 
     // The frame chain's steps.
     void SearchPlayer();
@@ -99,8 +115,16 @@ public:
     Sequence EnemyDialogSequence();
 
 private:
+    enum class WalkStep { Walking, Arrived, Sighted, Lost };
+    WalkStep errandWalkStep(const Ref<Object>& goal);  // one frame of the walk to an errand's goal
+    bool sightTest();                  // the sight ray reaches the player, in view, not hidden
+    bool errandBusy() const;           // an errand is announced or under way
+    void announce(const AssetRef<AudioClip>& clip, const char* message);  // voice line on au, quest message
+
     bool pauseStarted_ = false;    // a pause was started for the current patrol goal
     SequenceHandle patrolPause_;   // that pause
+    bool patrolGoalUnsent_ = false;  // a patrol goal chosen while her agent was off
+    SequenceHandle washroomErrand_, maingateErrand_, callmother_;
     // Bad scene data is logged once, not every frame.
     bool warnedPlayer_ = false;
     bool warnedHead_ = false;

@@ -210,6 +210,9 @@ void Enemy::RestartEnemyStats() {
         agent->setStopped(false);
     }
     catchPlayerState = 0;
+    // A catch at a hiding place leaves searchState 2, which would keep her from
+    // searching and from checking hiding places for the rest of the attempt.
+    searchState = 0;
 }
 
 Sequence Enemy::EnemyDialogSequence() {

@@ -177,5 +177,28 @@ TEST_F(MotherHiding, FoundInsideSheCatchesThePlayerToTheFailScreen) {
     EXPECT_EQ(log.count("Player Is Catched By Mother"), 1);  // one catch, not a second one on top
 }
 
+// A respawn after she found the player in a hiding place frees her search again: a
+// noise then sends her to look around its point.
+TEST_F(MotherHiding, AfterACatchInTheHidingPlaceRespawnFreesHerSearch) {
+    holdPlayer(kInView);
+    world.step(kStep);
+    movePlayer(kInBed);
+    ASSERT_GT(stepUntil([&] { return mother->searchState == 2; }, 6), 0);
+    ASSERT_GT(stepUntil([&] { return mother->catchPlayerState == 3; }, 3), 0);
+    world.runFor(3, kStep);
+    ASSERT_TRUE(find("Canvas/Fail").activeSelf());
+    // The respawn: the player back in his corner, time running again.
+    world.time().setTimeScale(1);
+    holdPlayer(kCorner);
+    mother->RestartEnemyStats();
+    EXPECT_EQ(mother->searchState, 0);
+    world.runFor(2, kStep);  // she has lost sight of him
+
+    const Vec3 noise{-4, 0.9f, 2};
+    mother->CallEnemy(noise);
+    ASSERT_GT(stepUntil([&] { return mother->searchState == 1; }, 8), 0);
+    EXPECT_LE(flat(motherAt(), noise), 2.0f);
+}
+
 }  // namespace
 }  // namespace hh::game::test

@@ -165,5 +165,35 @@ INSTANTIATE_TEST_SUITE_P(Mother, MotherPatrolPause,
                          ::testing::Values(PauseCase{"Short", 0.5f}, PauseCase{"Long", 1.25f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct UnsentGoalCase {
+    const char* name;
+    bool noiseFirst;
+};
+
+class MotherUnsentGoal : public MotherHouse, public ::testing::WithParamInterface<UnsentGoalCase> {};
+
+// A patrol goal chosen while her agent is off (a catch, a hiding place) is walked to
+// once it is back on, unless something else gave her a destination first.
+TEST_P(MotherUnsentGoal, APatrolGoalChosenWhileHerAgentIsOffIsWalkedToLater) {
+    load([](json& doc) { enemyFields(doc)["wayPoints"] = {"Waypoints/WP0", "Waypoints/WP3"}; });
+    const Vec3 goal = find("Waypoints/WP3").transform().position();
+    const Vec3 noise{5, 0.9f, -5};
+    mother->EnemySetDestination(Vec3(8, 0.9f, 8));  // where she was going before
+    agent->setEnabled(false);
+    mother->wpID = -1;
+    world.step(kStep);
+    ASSERT_EQ(mother->wpID, 1);  // chosen while off
+    agent->setEnabled(true);
+    if (GetParam().noiseFirst) mother->CallEnemy(noise);
+    world.runFor(1, kStep);
+    const Vec3 heading = GetParam().noiseFirst ? noise : goal;
+    EXPECT_LT(flat(agent->destination(), heading), 0.2f);
+    EXPECT_GT(glm::length(agent->velocity()), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mother, MotherUnsentGoal,
+                         ::testing::Values(UnsentGoalCase{"ToTheGoal", false}, UnsentGoalCase{"ToANoiseGivenFirst", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace hh::game::test
