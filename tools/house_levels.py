@@ -8,8 +8,8 @@ from house import box, empty, v
 # first; the key chain and the treasure box follow, then free play.
 OBJECTIVES = ["Get out of the house", "Follow the keys to the last one", "Find the treasure box"]
 # The key chain: the first three keys reveal the next, the last one ends the level.
-CHAIN = [(4.5, 7.0), (10.0, 7.0), (17.5, 7.0), (11.5, 11.5)]
-TREASURE = (3.5, 2.0)  # in the kitchen
+CHAIN = [(4.5, 7.0), (10.0, 7.0), (17.5, 7.0), (10.2, 10.0)]
+TREASURE = (2.5, 4.5)  # in the kitchen, between the counter and the door
 SHOT_SECONDS = 2.5
 
 
@@ -202,7 +202,7 @@ def with_tutorial(player):
         text("Title", "Well done! Now get out of the house.", (1300, 100), (0, 120), font=56),
         button("Play", "Play", (420, 110), (0, -40), [call("Player/Tutorial", "TutorialLevels", "welldonepanelon"),
                                                      set_active("Player/Tutorial", False)])]})
-    bar = {"name": "BarBG", "active": False,
+    bar = {"name": "BarBG",
            "components": [rect((0.5, 1), (620, 34), (0, -300)), {"type": "Image", "color": "#222222c0"}],
            "children": [{"name": "Bar", "components": [rect(stretch=True), {
                "type": "Image", "color": "#50c8ff", "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}]}]}
