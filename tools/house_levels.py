@@ -126,7 +126,9 @@ def with_levels_ui(canvas):
     for b in by_name["FailPanel"]["children"]:
         if b["name"] == "Punishment":
             b["children"][0]["components"][1]["text"] = "Face your parent"
-    canvas["children"] += [
+    # Under the panels, right after the quest line.
+    at = canvas["children"].index(by_name["Quest"]) + 1
+    canvas["children"][at:at] = [
         {"name": "Objective", "active": False,
          "components": [rect((0.5, 1), (900, 56), (0, -120)), {"type": "Image", "color": "#00000060",
                                                                 "raycastTarget": False}],
@@ -147,7 +149,7 @@ def with_levels_ui(canvas):
 # ---- The opening
 
 SHOTS = [  # position, rotation
-    ((10.5, 2.6, 0.6), (18, 0, 0)),     # over the living room
+    ((10.5, 2.2, 0.6), (15, 0, 0)),     # over the living room
     ((1.2, 1.7, 0.8), (8, 40, 0)),      # the kitchen
     ((0.8, 1.6, 7.0), (5, 90, 0)),      # down the corridor
     ((15.2, 1.7, 3.0), (5, 90, 0)),     # the locked main door
