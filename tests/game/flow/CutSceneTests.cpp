@@ -128,5 +128,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"NoVideoReady", 0.2f, {.rewardedFills = false}, true, "2", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// How a levelled scene begins: through the start scene (the ad manager is live) the
+// cutscene and then the tutorial run; opened on its own it goes straight into level 0
+// with the held-back controls handed out.
+constexpr const char* kGateScene = R"({"objects": [
+    {"name": "Cutscene", "components": [{"type": "CutScene", "cam": "Cam1", "t": 1, "t2": 1, "t3": 1, "t4": 1,
+        "levels": "Levels", "gamemanager": "GameManager", "player": "Player"}]},
+    {"name": "Cam1", "active": false},
+    {"name": "Gate", "components": [{"type": "OpeningGate", "opening": "Cutscene", "tutorial": "Player/Tutorial",
+        "levels": "Levels", "controls": ["Crouch"]}]},
+    {"name": "Levels", "components": [{"type": "LevelsManager", "enabled": false, "Levels": ["Level0"]}]},
+    {"name": "Level0", "active": false},
+    {"name": "GameManager"}, {"name": "Crouch", "active": false},
+    {"name": "Player", "children": [{"name": "Tutorial", "active": false}]}
+]})";
+
+struct GateCase {
+    const char* name;
+    bool throughStartScene;
+    bool cutscene, player, tutorialInHierarchy, crouch, level0;
+};
+
+class Gates : public Cutscene, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(Gates, TheSceneBeginsByHowItWasReached) {
+    const GateCase& c = GetParam();
+    if (c.throughStartScene) startApp();
+    loadText(kGateScene, "gate.json");
+    world.step(kStep);
+    EXPECT_EQ(active("Cutscene"), c.cutscene);
+    EXPECT_EQ(active("Cam1"), c.cutscene);
+    EXPECT_EQ(active("Player"), c.player);
+    EXPECT_EQ(active("Player/Tutorial"), c.throughStartScene);
+    EXPECT_EQ(find("Player/Tutorial").activeInHierarchy(), c.tutorialInHierarchy);
+    EXPECT_EQ(active("Crouch"), c.crouch);
+    EXPECT_EQ(active("Level0"), c.level0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cutscene, Gates,
+                         ::testing::Values(GateCase{"ThroughTheStartScene", true, true, false, false, false, false},
+                                           GateCase{"OpenedOnItsOwn", false, false, true, false, true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace hh::game

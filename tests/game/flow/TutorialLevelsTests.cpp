@@ -4,6 +4,8 @@
 #include "game/economy/StoreKeys.h"
 #include "game/flow/TutorialLevels.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerJump.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -174,6 +176,28 @@ TEST_F(TutorialPlayer, CrouchingFillsOnStepOneAndTheTorchFollowsThePose) {
         player->SetCrouch();
         EXPECT_TRUE(active("Torch"));
     }
+}
+
+// A jump counts on every step, the first one included: a body on a floor jumps twice.
+TEST_F(Tutorial, AJumpDuringStepZeroCountsAsProgress) {
+    std::string scene = kScene;
+    scene.insert(scene.rfind(']'), R"(,
+        {"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Jumper", "transform": {"position": [0, 1, 0]},
+         "components": [{"type": "CharacterController", "height": 1.8, "radius": 0.3}, {"type": "PlayerJump"}]})");
+    loadText(scene, "tutorial_jump.json");
+    world.step(kStep);
+    find("Tutorial").setActive(true);
+    tutorial = TutorialLevels::instance.get();
+    run(0.5f);
+    Input::of(world).pressButton("Jump");
+    run(0.6f);
+    EXPECT_FLOAT_EQ(fill(), 1);
+    EXPECT_EQ(stepOn(), 0);
+    run(1.5f);  // landed
+    Input::of(world).pressButton("Jump");
+    world.step(kStep);
+    EXPECT_EQ(stepOn(), 1);
 }
 
 TEST_F(TutorialPlayer, WithoutARunningTutorialThePlayerTouchesNothing) {
