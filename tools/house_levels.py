@@ -7,9 +7,12 @@ from house import box, empty, v
 # Level objectives, in play order. The house quest (out through the main door) comes
 # first; the key chain and the treasure box follow, then free play.
 OBJECTIVES = ["Get out of the house", "Follow the keys to the last one", "Find the treasure box"]
+HINTS = ["Father's drink and the main gate's key open the way out.",
+         "Each key shows where the next one lies: along the corridor, then into the first bedroom.",
+         "The treasure box waits in the kitchen, by the counter."]
 # The key chain: the first three keys reveal the next, the last one ends the level.
 CHAIN = [(4.5, 7.0), (10.0, 7.0), (17.5, 7.0), (10.2, 10.0)]
-TREASURE = (2.5, 4.5)  # in the kitchen, between the counter and the door
+TREASURE = (2.5, 4.5)  # in the kitchen, by the counter
 SHOT_SECONDS = 2.5
 
 
@@ -115,6 +118,8 @@ def with_levels_ui(canvas):
         {"name": "Jump", "active": False, "components": [rect((1, 0), (120, 120), (-120, 270)),
                                                          {"type": "Image", "color": "#ffffff80"}],
          "children": [text("Label", "Jump", (120, 120), (0, 0), font=30, color="black")]})
+    hint = next(c for c in by_name["HintPanel"]["components"] if c["type"] == "HintHub")
+    hint["Hints"] = HINTS
     done = by_name["MissionComplete"]
     done["components"] += [{"type": "MissionComplete", "Level_Reward": "Canvas/MissionComplete/Reward"},
                            {"type": "SetOrderCanvas", "canvas": "Canvas"}]
