@@ -166,8 +166,8 @@ def opening(player_spawn):
     the house begins. They come before the managers and the player in the scene."""
     cams = [camera(f"Shot{i + 1}", pos, rot) for i, (pos, rot) in enumerate(SHOTS)]
     overlay = {"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 4}], "children": [
-        button("Skip", "Skip (video)", (300, 90), (-190, -70), [call("Cutscene", "CutScene", "skip")],
-               anchor=(1, 1)),
+        button("Skip", "Skip (video)", (300, 90), (-190, 80), [call("Cutscene", "CutScene", "skip")],
+               anchor=(1, 0)),
         {"name": "StartPlay", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "color": "#00000080"}],
          "children": [text("Title", "Get out before Mother catches you", (1400, 120), (0, 140), font=60),
