@@ -15,6 +15,7 @@ import os
 import sys
 
 import house_household
+import house_levels
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -791,7 +792,8 @@ def managers():
 def scene():
     doc = {
         "settings": {"navigation": {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45}},
-        "objects": [house(), waypoints(), hide_places()] + managers() + [player(), mother(), father(), ui()],
+        "objects": house_levels.levels() + house_levels.opening(PLAYER_SPAWN) + [house(), waypoints(), hide_places()]
+        + managers() + [house_levels.with_tutorial(player()), mother(), father(), house_levels.with_levels_ui(ui())],
     }
     house_household.add_household(doc)
     return doc
@@ -838,36 +840,10 @@ def menu_scene():
     ]}
 
 
-def punishment_scene():
-    """Stands in for the punishment: Mother scolds; skip, restart and home work by index."""
-    return {"objects": [
-        {"name": "Camera", "transform": {"position": v(0, 1.6, -2.5)},
-         "components": [{"type": "Camera", "clearColor": "#201010"}]},
-        {"name": "Light", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.8}]},
-        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
-        {"name": "Mother", "transform": {"rotation": v(0, 180, 0)}, "children": [{"prefab": "MotherFigure",
-                                                                                   "name": "Figure"}]},
-        {"name": "GameManager", "components": [
-            {"type": "AudioSource"},
-            {"type": "GameManger", "isPunishment": True, "basement": False, "au_gamemanager": "GameManager",
-             "Fail_Panel": "Canvas/FailPanel", "canvas": "Canvas", "coinsText": "Canvas/Coins"}]},
-        simple_canvas([
-            label("Scolding", "Mother caught you sneaking around!", (1400, 120), (0, 380), font=60),
-            label("Coins", "0", (300, 80), (800, 470), font=44, color="yellow"),
-            big_button("Skip", "Skip", (700, -420), "GameManager", "OnSkip_Punishment", "GameManger"),
-            {"name": "FailPanel", "active": False,
-             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                            {"type": "Image", "color": "#000000c0"}],
-             "children": [big_button("Restart", "Try again", (0, 60), "GameManager", "OnRestart", "GameManger"),
-                          big_button("Home", "Home", (0, -80), "GameManager", "OnHome", "GameManger")]},
-        ]),
-    ]}
-
-
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
-                      ("DemonRealmPunishment", punishment_scene()),
+                      ("DemonRealmPunishment", house_levels.punishment_scene()),
                       ("BasementEnvironment", house_household.basement_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")
         with open(out, "w") as f:

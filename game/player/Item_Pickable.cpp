@@ -1,6 +1,7 @@
 #include "game/player/Item_Pickable.h"
 
 #include "game/flow/QuestManager.h"
+#include "game/flow/TutorialLevels.h"
 #include "game/player/Interact.h"
 #include "game/player/PickableMotion.h"
 #include "platform/audio/AudioSource.h"
@@ -29,13 +30,16 @@ void Item_Pickable::PikBox(Object* parent) {
         p->hit = false;
         ItemPicked = true;
         pickable::carried(*p, p->interact.get());
-        // Tutorial steps ("it's here") join here once the tutorial levels exist.
-        QuestManager* quest = QuestManager::instance.get();
-        if (!quest) return;
-        if (p->isDart)
-            quest->InfoMessage("Hit this dart to dart board");
-        else if (p->isBall)
-            quest->InfoMessage("Throw this ball into the net");
+        if (QuestManager* quest = QuestManager::instance.get()) {
+            if (p->isDart)
+                quest->InfoMessage("Hit this dart to dart board");
+            else if (p->isBall)
+                quest->InfoMessage("Throw this ball into the net");
+        }
+        if (TutorialLevels* tutorial = TutorialLevels::running()) {
+            logInfo("game", "it's here");
+            tutorial->tutorialincrement();
+        }
     });
 }
 
@@ -43,6 +47,10 @@ void Item_Pickable::ThrowBox() {
     pickable::launch(*this, rb.get(), interact.get(), currentSize, throwStrength);
     attack = true;
     hit = false;
+    if (TutorialLevels* tutorial = TutorialLevels::running()) {
+        logInfo("game", "thrown");
+        tutorial->tutorialincrement();
+    }
 }
 
 void Item_Pickable::onCollisionEnter(const Contact& c) {

@@ -1,6 +1,6 @@
 #include "game/player/PickKey.h"
 
-#include "game/player/MissionComplete.h"
+#include "game/flow/MissionComplete.h"
 #include "platform/core/Registry.h"
 
 namespace hh::game {

@@ -2,6 +2,7 @@
 
 #include "game/characters/Enemy.h"
 #include "game/flow/GameManger.h"
+#include "game/flow/TutorialLevels.h"
 #include "game/player/GameControll.h"
 #include "game/player/HidePlace.h"
 #include "game/player/Inventory.h"
@@ -169,15 +170,20 @@ void PlayerController::setCrouchIcon(const std::string& sprite) {
 }
 
 void PlayerController::SetCrouch() {
+    TutorialLevels* tutorial = TutorialLevels::running();
     if (crouch) {
         if (CheckDistance() <= normalHeight) return;  // no head room: stay crouched
         crouch = false;
         setCrouchIcon(sitImage);
         moveSpeed = walkSpeed;
+        if (tutorial && tutorial->torch) tutorial->torch->setActive(true);
     } else {
         crouch = true;
         setCrouchIcon(standImage);
         moveSpeed = crouchSpeed;
+        if (!tutorial) return;
+        if (tutorial->levelnum == 1) tutorial->fillvalue();
+        if (tutorial->torch) tutorial->torch->setActive(false);
     }
 }
 
@@ -226,6 +232,7 @@ void PlayerController::FootStepPlay() {
     if (!AS) return logWarn("game", "PlayerController '{}' has no AudioSource", object().path());
     AS->volume = moveSpeed / 6;
     AS->playOneShot(footSteps[static_cast<size_t>(index)]);
+    if (TutorialLevels* tutorial = TutorialLevels::running(); tutorial && tutorial->levelnum <= 2) tutorial->fillvalue();
 }
 
 // Entering a hiding place would also stop the player's pending sequences; the only one

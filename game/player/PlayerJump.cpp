@@ -1,5 +1,6 @@
 #include "game/player/PlayerJump.h"
 
+#include "game/flow/TutorialLevels.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -33,7 +34,10 @@ void PlayerJump::update() {
     const Vec3 walk = transform().right() * input.getAxis("Horizontal") + transform().forward() * input.getAxis("Vertical");
     body.move(walk * moveSpeed * dt);
 
-    if (isGrounded && input.getButtonDown("Jump")) velocity.y = std::sqrt(std::max(0.0f, jumpHeight * -2 * gravity));
+    if (isGrounded && input.getButtonDown("Jump")) {
+        velocity.y = std::sqrt(std::max(0.0f, jumpHeight * -2 * gravity));
+        if (TutorialLevels* tutorial = TutorialLevels::running()) tutorial->fillvalue();
+    }
     velocity.y += gravity * dt;
     body.move(velocity * dt);
 }

@@ -1,6 +1,6 @@
 #include "game/player/TreasureBoxTrigger.h"
 
-#include "game/player/MissionComplete.h"
+#include "game/flow/MissionComplete.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
