@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the scenes of the first playable house: assets/scenes/DemonRealm.json, the
-main-menu stand-in Mode_Selection.json before it and the punishment stand-in
-DemonRealmPunishment.json after it (restart and home go by build index).
+app shell's scenes before it (tools/shell_scenes.py: Splash, Consent, Mode_Selection)
+and the punishment stand-in DemonRealmPunishment.json after it (restart and home go
+by build index).
 
 The house is laid out on a grid in metres (x east, z north, y up): a row of three rooms
 in the south (kitchen, living room, hall with the main door), a corridor across the
@@ -13,6 +14,8 @@ navigation mesh. Run it again after changing the layout and commit both files.
 import json
 import os
 import sys
+
+import shell_scenes
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -505,7 +508,8 @@ def waypoints():
 def player():
     # The camera node turns (pitch) and moves (crouch); its clips bob and shake the eyes below it.
     camera = {"name": "Camera", "transform": {"position": v(0, 0.7, 0)},
-              "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1},
+              "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1,
+                                                                       "cullingMask": shell_scenes.EYES_CULLING},
                                                             {"type": "AudioListener"}]},
                            # Where items sit in front of the camera; the right hand turns a key in a lock.
                            empty("Hands", (0, 0, 0), children=[
@@ -551,7 +555,7 @@ def player():
                  "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"},
                 # Space hops; walking stays with the controller, so the jump adds no speed.
                 {"type": "PlayerJump", "moveSpeed": 0, "jumpHeight": 1.2}],
-            "children": [camera]}
+            "children": [camera, shell_scenes.player_figure()]}
 
 
 def mother():
@@ -817,23 +821,6 @@ def big_button(name, text, pos, target, method, component):
                    (460, 110), pos, [label("Label", text, (460, 110), (0, 0), font=40)])
 
 
-def menu_scene():
-    """Stands in for the main menu: a title and a play button."""
-    return {"objects": [
-        # The advertisement manager lives in the first scene and survives every later load.
-        {"name": "AdsManager", "components": [{"type": "Ads_Manager"}]},
-        {"name": "RemoteConfig", "components": [{"type": "RemoteConfigurationSetting"}]},
-        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
-        {"name": "Camera", "transform": {"position": v(0, 1.6, -3)},
-         "components": [{"type": "Camera", "clearColor": "#1c1a24"}]},
-        {"name": "Play", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealm"}]},
-        simple_canvas([
-            label("Title", "Hush House", (1200, 200), (0, 250), font=120, color="#f0e0c0"),
-            big_button("PlayButton", "Play", (0, -40), "Play", "Load", "SceneSwitch"),
-        ]),
-    ]}
-
-
 def punishment_scene():
     """Stands in for the punishment: Mother scolds; skip, restart and home work by index."""
     return {"objects": [
@@ -862,7 +849,8 @@ def punishment_scene():
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
+    for name, doc in (("DemonRealm", scene()), ("Splash", shell_scenes.splash_scene()),
+                      ("Consent", shell_scenes.consent_scene()), ("Mode_Selection", shell_scenes.menu_scene()),
                       ("DemonRealmPunishment", punishment_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")
         with open(out, "w") as f:
