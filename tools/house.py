@@ -601,11 +601,12 @@ def ui():
             o["active"] = False
         return o
 
-    def button(name, label, anchor, size, pos, target, method, component="GameManger", color="#2d4a6b"):
+    def button(name, label, anchor, size, pos, target, method, component="GameManger", color="#2d4a6b", sprite=None):
         return {"name": name, "components": [
             rect(anchor, anchor, size, pos), {"type": "Image", "color": color},
             {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
-            "children": [text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
+            "children": [shell_scenes.icon_child(sprite, size[1] * 0.7) if sprite else
+                         text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
 
     # A panel covers the screen; an overlay that only shows (clicks=False) lets the
     # pointer through to the buttons beneath it.
@@ -627,18 +628,19 @@ def ui():
                 "onPressed": [{"target": gm, "component": "GameManger", "method": method}]}
 
     controls = {"name": "Controls", "components": [rect((0, 0), (1, 1)), on_key("Pause", "OnPause")], "children": [
-        button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause"),
-        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager"),
+        button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause", sprite="pause"),
+        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager",
+               sprite="hint"),
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
         {"name": "Interact", "active": False,
          "components": [rect((1, 0), (1, 0), (130, 130), (-290, 100)), {"type": "Image", "color": "#ffffffa0"}],
-         "children": [text("Label", "Use", centre, (130, 130), (0, 0), font=34, color="black")]},
+         "children": [shell_scenes.icon_child("interact", 96, color="#202020")]},
         {"name": "Throw", "active": False,
          "components": [rect((1, 0), (1, 0), (130, 130), (-290, 260)), {"type": "Image", "color": "#ffffffa0"},
                         {"type": "Button", "onClick": [{"target": "Player/Camera", "component": "Interact",
                                                         "method": "Throw_Objects"}]}],
-         "children": [text("Label", "Throw", centre, (130, 130), (0, 0), font=30, color="black")]},
+         "children": [shell_scenes.icon_child("throw", 96, color="#202020")]},
         # The video pick-up: an interstitial, then the aimed video pickable is carried.
         {"name": "GetVideo", "active": False,
          "components": [rect((1, 0), (1, 0), (200, 100), (-290, 420)), {"type": "Image", "color": "#ffd700c0"},
@@ -647,7 +649,7 @@ def ui():
          "children": [text("Label", "Take (video)", centre, (200, 100), (0, 0), font=28, color="black")]},
         {"name": "Unhide", "active": False,
          "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
-         "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
+         "children": [shell_scenes.icon_child("unhide", 70, color="#202020")]},
     ]}
     # The inventory panel under the coins: an icon per kind of item, a coloured tile with
     # its name (the main key shows the key's icon).
@@ -657,7 +659,7 @@ def ui():
                 "components": [rect(centre, centre, (100, 100), (x, 0)), {"type": "Image", "color": color},
                                {"type": "Button", "onClick": [{"target": "Player", "component": "Inventory",
                                                                "method": "SelectItem", "arg": item_name}]}],
-                "children": [text("Label", label, centre, (100, 100), (0, 0), font=26, color="black")]}
+                "children": [shell_scenes.icon_child(label.lower(), 76, color="#202020")]}
     inventory = {"name": "Inventory", "active": False,
                  "components": [rect((1, 1), (1, 1), (360, 120), (-200, -160)),
                                 {"type": "Image", "color": "#00000080", "raycastTarget": False}],
@@ -669,6 +671,7 @@ def ui():
         crosshair,
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
+        shell_scenes.image("CoinIcon", "coins", (60, 60), (-310, -60), anchor=(1, 1)),
         inventory,
         {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),
                                          {"type": "Image", "color": "#00000080"},
@@ -686,7 +689,7 @@ def ui():
             button("Resume", "Resume", centre, (420, 100), (0, 60), gm, "OnResume"),
             button("Restart", "Restart", centre, (420, 100), (0, -60), gm, "OnRestart"),
             button("Home", "Home", centre, (420, 100), (0, -180), gm, "OnHome"),
-        ]),
+        ] + shell_scenes.pause_settings()),
         panel("FailPanel", [
             text("Title", "Caught!", centre, (900, 140), (0, 200), font=90, color="#ff5050"),
             button("Restart", "Try again", centre, (420, 100), (0, 20), gm, "OnRestart"),
@@ -768,7 +771,7 @@ def managers():
              "bloodScreen": "Canvas/Overlays/Blood", "lifesCountScreen": "Canvas/Overlays/Lives",
              "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade",
              "fadeOutAnimName": "FadeOut", "fadeInAnimName": "FadeIn", "pausePanel": "Canvas/PausePanel",
-             "gameOverPanel": "Canvas/GameOverPanel"}]},
+             "gameOverPanel": "Canvas/GameOverPanel", **shell_scenes.PAUSE_SLIDERS}]},
         {"name": "QuestManager", "components": [
             {"type": "QuestManager", "questText": "Canvas/Quest/Task", "infoText": "Canvas/Info",
              "questPanel": "Canvas/Quest"},

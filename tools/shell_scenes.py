@@ -208,18 +208,37 @@ def rate_panel():
                "VisitBtn": "Canvas/RateUsPanel/Visit"}])
 
 
-def slider(name, pos, low, high):
-    """A slider with a track, a fill and a handle; it stores the settings as it moves."""
-    path = "Canvas/SettingsPanel/" + name
+def slider(name, pos, low, high, parent="Canvas/SettingsPanel", target=("Canvas/SettingsPanel", "MenuSettings")):
+    """A slider with a track, a fill and a handle; each move calls target's ConfigureApply."""
+    path = parent + "/" + name
     return node(name, [rect(CENTRE, None, (700, 40), pos),
                        {"type": "Slider", "minValue": low, "maxValue": high, "value": high,
                         "fillRect": path + "/Fill", "handleRect": path + "/Handle",
-                        "onValueChanged": calls(("Canvas/SettingsPanel", "MenuSettings", "ConfigureApply"))}], [
+                        "onValueChanged": calls(target + ("ConfigureApply",))}], [
         node("Track", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#ffffff30"}]),
         node("Fill", [rect((0, 0), (1, 1)), {"type": "Image", "color": GOLD, "raycastTarget": False}]),
         node("Handle", [rect((1, 0.5), None, (44, 64)), {"type": "Image", "color": "white",
                                                           "raycastTarget": False}]),
     ])
+
+
+# The look sensitivity's range on both settings sliders (the stored default is 50).
+SENSITIVITY_RANGE = (10, 200)
+
+
+def pause_settings():
+    """Volume and look sensitivity on the gameplay pause panel, beside its buttons; the
+    scene's game control stores them (its volumeSlider and sensitivitySlider)."""
+    parent, target = "Canvas/PausePanel", ("GameControll", "GameControll")
+    return [
+        image("VolumeIcon", "volume", (70, 70), (390, 60)),
+        slider("Volume", (560, 0), 0, 1, parent, target),
+        image("LookIcon", "look", (70, 70), (390, -100)),
+        slider("Sensitivity", (560, -160), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1], parent, target),
+    ]
+
+
+PAUSE_SLIDERS = {"volumeSlider": "Canvas/PausePanel/Volume", "sensitivitySlider": "Canvas/PausePanel/Sensitivity"}
 
 
 def settings_panel():
@@ -230,7 +249,7 @@ def settings_panel():
         slider("Volume", (40, 120), 0, 1),
         image("LookIcon", "look", (80, 80), (-460, -60)),
         text("LookLabel", "Look sensitivity", (600, 60), (0, 0), font=40),
-        slider("Sensitivity", (40, -60), 10, 200),
+        slider("Sensitivity", (40, -60), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1]),
         button("Back", "Done", (360, 100), (0, -260), [("Canvas/SettingsPanel", None, "SetActive", False)]),
     ], comps=[{"type": "MenuSettings", "volumeSlider": "Canvas/SettingsPanel/Volume",
                "sensitivitySlider": "Canvas/SettingsPanel/Sensitivity"}])
@@ -351,3 +370,8 @@ def player_figure():
 
 
 EYES_CULLING = ~(1 << OWN_BODY_LAYER)
+
+
+def icon_child(sprite, side, color="white"):
+    """A button's picture: a sprite centred on it that lets the pointer through."""
+    return image("Icon", sprite, (side, side), (0, 0), color=color)
