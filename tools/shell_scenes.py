@@ -177,7 +177,7 @@ def character_panel():
         button("WatchVideo", "Unlock", (360, 100), (200, -420), [cs + ("Watch_Ad_Tounlock",)], icon="video"),
         button("Select", "Select and play", (480, 100), (0, -420), [cs + ("Select_Button",)], icon="play",
                active=False),
-        button("FreeCoins", "+1000", (300, 90), (-170, -70), [cs + ("Free_Coins_Ad",)], icon="video",
+        button("FreeCoins", "+1000", (300, 90), (-170, -170), [cs + ("Free_Coins_Ad",)], icon="video",
                anchor=(1, 1), font=34),
         icon_button("Back", "back", 110, (90, -80), [("Menu", "Mainmenu", "No_Exit")], anchor=(0, 1)),
         panel("NoMoney", [
@@ -208,10 +208,11 @@ def rate_panel():
                "VisitBtn": "Canvas/RateUsPanel/Visit"}])
 
 
-def slider(name, pos, low, high, parent="Canvas/SettingsPanel", target=("Canvas/SettingsPanel", "MenuSettings")):
+def slider(name, pos, low, high, parent="Canvas/SettingsPanel", target=("Canvas/SettingsPanel", "MenuSettings"),
+           width=700):
     """A slider with a track, a fill and a handle; each move calls target's ConfigureApply."""
     path = parent + "/" + name
-    return node(name, [rect(CENTRE, None, (700, 40), pos),
+    return node(name, [rect(CENTRE, None, (width, 40), pos),
                        {"type": "Slider", "minValue": low, "maxValue": high, "value": high,
                         "fillRect": path + "/Fill", "handleRect": path + "/Handle",
                         "onValueChanged": calls(target + ("ConfigureApply",))}], [
@@ -231,10 +232,10 @@ def pause_settings():
     scene's game control stores them (its volumeSlider and sensitivitySlider)."""
     parent, target = "Canvas/PausePanel", ("GameControll", "GameControll")
     return [
-        image("VolumeIcon", "volume", (70, 70), (390, 60)),
-        slider("Volume", (560, 0), 0, 1, parent, target),
-        image("LookIcon", "look", (70, 70), (390, -100)),
-        slider("Sensitivity", (560, -160), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1], parent, target),
+        image("VolumeIcon", "volume", (70, 70), (340, 40)),
+        slider("Volume", (640, 40), 0, 1, parent, target, width=480),
+        image("LookIcon", "look", (70, 70), (340, -100)),
+        slider("Sensitivity", (640, -100), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1], parent, target, width=480),
     ]
 
 
@@ -250,7 +251,9 @@ def settings_panel():
         image("LookIcon", "look", (80, 80), (-460, -60)),
         text("LookLabel", "Look sensitivity", (600, 60), (0, 0), font=40),
         slider("Sensitivity", (40, -60), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1]),
-        button("Back", "Done", (360, 100), (0, -260), [("Canvas/SettingsPanel", None, "SetActive", False)]),
+        button("FpsOn", "Frame rate on", (360, 90), (-200, -180), [("FpsOverlay", None, "SetActive", True)], font=30),
+        button("FpsOff", "Frame rate off", (360, 90), (200, -180), [("FpsOverlay", None, "SetActive", False)], font=30),
+        button("Back", "Done", (360, 100), (0, -300), [("Canvas/SettingsPanel", None, "SetActive", False)]),
     ], comps=[{"type": "MenuSettings", "volumeSlider": "Canvas/SettingsPanel/Volume",
                "sensitivitySlider": "Canvas/SettingsPanel/Sensitivity"}])
 
@@ -293,13 +296,15 @@ def menu_scene():
     return {"objects": [
         node("Toasts", [{"type": "ToastUtils"}]),
         node("Wallet", [{"type": "CoinsManager"}]),
-        {"name": "Camera", "transform": {"position": [0, 1.05, -2.4], "rotation": [6, 0, 0]},
+        {"name": "Camera", "transform": {"position": [0, 0.95, -2.9], "rotation": [4, 0, 0]},
          "components": [{"type": "Camera", "clearColor": "#1c1a24", "fieldOfView": 45}]},
         node("Ambient", [{"type": "Light", "kind": "Ambient", "intensity": 0.45}]),
         {"name": "KeyLight", "transform": {"rotation": [35, 25, 0]},
          "components": [{"type": "Light", "kind": "Directional", "intensity": 1.0}]},
         preview_figure(),
-        node("Menu", [{"type": "AudioSource"}, {"type": "ShareGame"}, {"type": "fpsDisplay"},
+        # The frame-rate overlay, switched on and off in the settings.
+        node("FpsOverlay", [{"type": "fpsDisplay"}], active=False),
+        node("Menu", [{"type": "AudioSource"}, {"type": "ShareGame"},
                       {"type": "Mainmenu", "mainmenuPanel": "Canvas/MainMenuPanel", "exitPanel": "Canvas/ExitPanel",
                        "rateusPanel": "Canvas/RateUsPanel", "moreappsPanel": "Canvas/MoreAppsPanel",
                        "loadingPanel": "Canvas/LoadingPanel", "modePanel": "Canvas/ModePanel",
