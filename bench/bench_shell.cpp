@@ -24,13 +24,20 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-std::filesystem::path dataDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("hh_bench_shell_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+// One data directory for the whole run, removed when the benchmarks end.
+struct DataDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("hh_bench_shell_" + std::to_string(::getpid()));
+    DataDir() { std::filesystem::create_directories(path); }
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& dataDir() {
+    static const DataDir dir;
+    return dir.path;
 }
 
 std::unique_ptr<hh::World> makeWorld() {
