@@ -109,6 +109,8 @@ def splash_scene():
                 image("Logo", "splash", (520, 520), (0, 90)),
                 text("Title", "Hush House", (1400, 160), (0, -250), font=110, color="#f0e0c0"),
                 text("Tagline", "Tiptoe past the grown-ups", (1400, 80), (0, -350), font=44, color="#b0a890"),
+                button("AboutAds", "Privacy and ads", (380, 80), (-220, 70), [("Splash", "Splash_Script", "Consent_Panel_True")],
+                       anchor=(1, 0), font=30, color="#2a2838"),
             ], color="#12101a", active=True),
             panel("ConsentPanel", [
                 text("Title", "Before you play", (1200, 120), (0, 300), font=70),
