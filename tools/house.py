@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the scenes of the first playable house: assets/scenes/DemonRealm.json, the
-main-menu stand-in Mode_Selection.json before it and the punishment stand-in
-DemonRealmPunishment.json after it (restart and home go by build index).
+app shell's scenes before it (tools/shell_scenes.py: Splash, Consent, Mode_Selection)
+and the punishment stand-in DemonRealmPunishment.json after it (restart and home go
+by build index).
 
 The house is laid out on a grid in metres (x east, z north, y up): a row of three rooms
 in the south (kitchen, living room, hall with the main door), a corridor across the
@@ -16,6 +17,7 @@ import sys
 
 import house_household
 import house_levels
+import shell_scenes
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -508,7 +510,8 @@ def waypoints():
 def player():
     # The camera node turns (pitch) and moves (crouch); its clips bob and shake the eyes below it.
     camera = {"name": "Camera", "transform": {"position": v(0, 0.7, 0)},
-              "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1},
+              "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1,
+                                                                       "cullingMask": shell_scenes.EYES_CULLING},
                                                             {"type": "AudioListener"}]},
                            # Where items sit in front of the camera; the right hand turns a key in a lock.
                            empty("Hands", (0, 0, 0), children=[
@@ -554,7 +557,7 @@ def player():
                  "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"},
                 # Space hops; walking stays with the controller, so the jump adds no speed.
                 {"type": "PlayerJump", "moveSpeed": 0, "jumpHeight": 1.2}],
-            "children": [camera]}
+            "children": [camera, shell_scenes.player_figure()]}
 
 
 def mother():
@@ -600,11 +603,12 @@ def ui():
             o["active"] = False
         return o
 
-    def button(name, label, anchor, size, pos, target, method, component="GameManger", color="#2d4a6b"):
+    def button(name, label, anchor, size, pos, target, method, component="GameManger", color="#2d4a6b", sprite=None):
         return {"name": name, "components": [
             rect(anchor, anchor, size, pos), {"type": "Image", "color": color},
             {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
-            "children": [text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
+            "children": [shell_scenes.icon_child(sprite, size[1] * 0.7) if sprite else
+                         text("Label", label, (0.5, 0.5), size, (0, 0), font=36)]}
 
     # A panel covers the screen; an overlay that only shows (clicks=False) lets the
     # pointer through to the buttons beneath it.
@@ -626,18 +630,19 @@ def ui():
                 "onPressed": [{"target": gm, "component": "GameManger", "method": method}]}
 
     controls = {"name": "Controls", "components": [rect((0, 0), (1, 1)), on_key("Pause", "OnPause")], "children": [
-        button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause"),
-        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager"),
+        button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause", sprite="pause"),
+        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager",
+               sprite="hint"),
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
         {"name": "Interact", "active": False,
          "components": [rect((1, 0), (1, 0), (130, 130), (-290, 100)), {"type": "Image", "color": "#ffffffa0"}],
-         "children": [text("Label", "Use", centre, (130, 130), (0, 0), font=34, color="black")]},
+         "children": [shell_scenes.icon_child("interact", 96, color="#202020")]},
         {"name": "Throw", "active": False,
          "components": [rect((1, 0), (1, 0), (130, 130), (-290, 260)), {"type": "Image", "color": "#ffffffa0"},
                         {"type": "Button", "onClick": [{"target": "Player/Camera", "component": "Interact",
                                                         "method": "Throw_Objects"}]}],
-         "children": [text("Label", "Throw", centre, (130, 130), (0, 0), font=30, color="black")]},
+         "children": [shell_scenes.icon_child("throw", 96, color="#202020")]},
         # The video pick-up: an interstitial, then the aimed video pickable is carried.
         {"name": "GetVideo", "active": False,
          "components": [rect((1, 0), (1, 0), (200, 100), (-290, 420)), {"type": "Image", "color": "#ffd700c0"},
@@ -646,7 +651,7 @@ def ui():
          "children": [text("Label", "Take (video)", centre, (200, 100), (0, 0), font=28, color="black")]},
         {"name": "Unhide", "active": False,
          "components": [rect((1, 0), (1, 0), (160, 80), (-300, 120)), {"type": "Image", "color": "#ffffffa0"}],
-         "children": [text("Label", "Unhide", centre, (160, 80), (0, 0), font=30, color="black")]},
+         "children": [shell_scenes.icon_child("unhide", 70, color="#202020")]},
     ]}
     # The inventory panel under the coins: an icon per kind of item, a coloured tile with
     # its name (the main key shows the key's icon).
@@ -656,7 +661,7 @@ def ui():
                 "components": [rect(centre, centre, (100, 100), (x, 0)), {"type": "Image", "color": color},
                                {"type": "Button", "onClick": [{"target": "Player", "component": "Inventory",
                                                                "method": "SelectItem", "arg": item_name}]}],
-                "children": [text("Label", label, centre, (100, 100), (0, 0), font=26, color="black")]}
+                "children": [shell_scenes.icon_child(label.lower(), 76, color="#202020")]}
     inventory = {"name": "Inventory", "active": False,
                  "components": [rect((1, 1), (1, 1), (360, 120), (-200, -160)),
                                 {"type": "Image", "color": "#00000080", "raycastTarget": False}],
@@ -668,6 +673,7 @@ def ui():
         crosshair,
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
+        shell_scenes.image("CoinIcon", "coins", (60, 60), (-310, -60), anchor=(1, 1)),
         inventory,
         {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),
                                          {"type": "Image", "color": "#00000080"},
@@ -685,7 +691,7 @@ def ui():
             button("Resume", "Resume", centre, (420, 100), (0, 60), gm, "OnResume"),
             button("Restart", "Restart", centre, (420, 100), (0, -60), gm, "OnRestart"),
             button("Home", "Home", centre, (420, 100), (0, -180), gm, "OnHome"),
-        ]),
+        ] + shell_scenes.pause_settings()),
         panel("FailPanel", [
             text("Title", "Caught!", centre, (900, 140), (0, 200), font=90, color="#ff5050"),
             button("Restart", "Try again", centre, (420, 100), (0, 20), gm, "OnRestart"),
@@ -767,7 +773,7 @@ def managers():
              "bloodScreen": "Canvas/Overlays/Blood", "lifesCountScreen": "Canvas/Overlays/Lives",
              "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade",
              "fadeOutAnimName": "FadeOut", "fadeInAnimName": "FadeIn", "pausePanel": "Canvas/PausePanel",
-             "gameOverPanel": "Canvas/GameOverPanel"}]},
+             "gameOverPanel": "Canvas/GameOverPanel", **shell_scenes.PAUSE_SLIDERS}]},
         {"name": "QuestManager", "components": [
             {"type": "QuestManager", "questText": "Canvas/Quest/Task", "infoText": "Canvas/Info",
              "questPanel": "Canvas/Quest"},
@@ -823,26 +829,10 @@ def big_button(name, text, pos, target, method, component):
                    (460, 110), pos, [label("Label", text, (460, 110), (0, 0), font=40)])
 
 
-def menu_scene():
-    """Stands in for the main menu: a title and a play button."""
-    return {"objects": [
-        # The advertisement manager lives in the first scene and survives every later load.
-        {"name": "AdsManager", "components": [{"type": "Ads_Manager"}]},
-        {"name": "RemoteConfig", "components": [{"type": "RemoteConfigurationSetting"}]},
-        {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
-        {"name": "Camera", "transform": {"position": v(0, 1.6, -3)},
-         "components": [{"type": "Camera", "clearColor": "#1c1a24"}]},
-        {"name": "Play", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealm"}]},
-        simple_canvas([
-            label("Title", "Hush House", (1200, 200), (0, 250), font=120, color="#f0e0c0"),
-            big_button("PlayButton", "Play", (0, -40), "Play", "Load", "SceneSwitch"),
-        ]),
-    ]}
-
-
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
+    for name, doc in (("DemonRealm", scene()), ("Splash", shell_scenes.splash_scene()),
+                      ("Consent", shell_scenes.consent_scene()), ("Mode_Selection", shell_scenes.menu_scene()),
                       ("DemonRealmPunishment", house_levels.punishment_scene()),
                       ("BasementEnvironment", house_household.basement_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")

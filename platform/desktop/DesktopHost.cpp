@@ -1,8 +1,10 @@
 #include "platform/desktop/DesktopHost.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopClient.h"
+#include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/Window.h"
 
 #include <SDL2/SDL.h>
@@ -65,6 +67,7 @@ int runDesktop(World& world, const DesktopOptions& options) {
         return 1;
     }
     logInfo("host", "window {} ({})", options.title, client->stats().renderer);
+    world.provide<Clipboard>(std::make_unique<SdlClipboard>());
 
     if (screenshot) {
         // Fixed steps: the same scene and frame count give the same picture.
@@ -87,7 +90,7 @@ int runDesktop(World& world, const DesktopOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     float step = static_cast<float>(period);
     for (;;) {
-        if (!client->frame(step)) break;
+        if (!client->frame(step) || Application::of(world).quitRequested()) break;
         Uint64 now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / frequency;
         if (spent < period * 0.95) {

@@ -78,6 +78,12 @@ void drawRadial(Painter& p, const Image& image, const UiPlacement& pl, const Col
     p.fan(pts, texture);
 }
 
+// A held button and what it holds are drawn a little smaller about their centre.
+UiRect pushedIn(const UiRect& r) {
+    constexpr float kScale = 0.94f;
+    return {r.x + r.width * (1 - kScale) / 2, r.y + r.height * (1 - kScale) / 2, r.width * kScale, r.height * kScale};
+}
+
 }  // namespace
 
 void drawImage(Painter& p, const Image& image, const UiPlacement& pl, const Color& c, GLuint texture) {
@@ -116,7 +122,8 @@ void drawImage(Painter& p, const Image& image, const UiPlacement& pl, const Colo
 
 void drawInterface(Painter& p, TextDrawer& text, SpriteCache& sprites, World& world, const Vec2& screen) {
     UiSystem& ui = UiSystem::of(world);
-    for (const UiDrawItem& item : ui.drawList(screen)) {
+    for (UiDrawItem item : ui.drawList(screen)) {
+        if (item.pressed) item.placement.rect = pushedIn(item.placement.rect);
         if (item.image) {
             const std::string& sprite = item.image->sprite;
             GLuint t = sprite.empty() ? 0 : sprites.texture(world.assets(), sprite);

@@ -37,6 +37,9 @@ public:
     // A send intent of that type with the text, through a chooser with that title.
     virtual void openShareSheet(PlatformObject activity, std::string_view mimeType, std::string_view text,
                                 std::string_view chooserTitle) = 0;
+    // Whether openShareSheet reaches a real share sheet; without one, callers hand the
+    // text to the clipboard instead.
+    virtual bool hasShareSheet() const { return true; }
     // Opens an address in the browser or store; false (and a log line) when refused.
     virtual bool openAddress(std::string_view address) = 0;
     virtual void keepScreenOn(bool on) = 0;
@@ -63,6 +66,7 @@ public:
     void showToast(PlatformObject activity, std::string_view text, ToastLength length) override;
     void openShareSheet(PlatformObject activity, std::string_view mimeType, std::string_view text,
                         std::string_view chooserTitle) override;
+    bool hasShareSheet() const override { return false; }  // only logs what it was asked to share
     bool openAddress(std::string_view address) override;
     void keepScreenOn(bool on) override { screenOn_ = on; }
     void endFrame(World&) override { reapLaunches(false); }

@@ -95,12 +95,14 @@ std::vector<UiDrawItem> UiSystem::drawList(const Vec2& screenSize) const {
     std::vector<UiDrawItem> items;
     for (Canvas* canvas : canvases()) {
         walkCanvas(*canvas, screenSize, [&](const Object& o, const UiPlacement& p) {
-            if (auto* image = enabledComponent<Image>(o)) {
-                Color c = image->color;
-                if (auto* s = enabledComponent<Selectable>(o)) c = multiply(c, s->tint());
-                items.push_back(UiDrawItem{canvas, &o, p, image, nullptr, c});
-            }
-            if (auto* text = enabledComponent<Text>(o)) items.push_back(UiDrawItem{canvas, &o, p, nullptr, text, text->color});
+            const Selectable* look = nullptr;
+            for (const Object* at = &o; at && !look; at = at->parent()) look = enabledComponent<Selectable>(*at);
+            auto tinted = [&](const Color& c) { return look ? multiply(c, look->tint()) : c; };
+            const bool pressed = look && look->state() == SelectionState::Pressed;
+            if (auto* image = enabledComponent<Image>(o))
+                items.push_back(UiDrawItem{canvas, &o, p, image, nullptr, tinted(image->color), pressed});
+            if (auto* text = enabledComponent<Text>(o))
+                items.push_back(UiDrawItem{canvas, &o, p, nullptr, text, tinted(text->color), pressed});
         });
     }
     return items;

@@ -30,7 +30,11 @@ struct UiDrawItem {
     UiPlacement placement;  // rectangle, pivot and angle on screen
     const Image* image = nullptr;
     const Text* text = nullptr;
-    Color color;  // the image's colour tinted by the look of a selectable on its object, or the text's colour
+    // The image's or text's colour, tinted by the look (normal, pressed, disabled) of the
+    // nearest selectable on its object or above it, so a button's icon and label press
+    // and fade with it.
+    Color color;
+    bool pressed = false;  // that selectable is held down: hosts draw the element pushed in
 };
 
 class UiSystem : public Service {

@@ -3,6 +3,7 @@
 // toast line.
 
 #include "platform/core/Registry.h"
+#include "platform/desktop/SdlClipboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Image.h"
@@ -105,6 +106,26 @@ TEST_F(DesktopTest, AButtonLooksPressedWhileHeldAndFadedWhenDisabled) {
     // Half transparent over the blue background.
     EXPECT_GT(disabled.b, disabled.r + 0.2f);
     EXPECT_GT(disabled.r, 0.25f);
+}
+
+// Held, a button is drawn a little smaller about its centre: its edge shows the background.
+TEST_F(DesktopTest, AHeldButtonIsDrawnPushedIn) {
+    open(canvasScene(kButton));
+    const Color edge = shot().pixel(111, 120);
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 120);
+    const Color heldEdge = shot().pixel(111, 120);
+    const Color heldCentre = shot().pixel(160, 120);
+    mouse(SDL_MOUSEBUTTONUP, 160, 120);
+    EXPECT_TRUE(near(edge, colors::white));
+    EXPECT_TRUE(near(heldEdge, {0, 0, 1, 1}, 0.05f));
+    EXPECT_TRUE(near(heldCentre, {0.78f, 0.78f, 0.78f, 1}, 0.03f));
+}
+
+TEST_F(DesktopTest, TheWindowSystemClipboardKeepsCopiedText) {
+    open(canvasScene(kButton));
+    SdlClipboard clipboard;
+    ASSERT_TRUE(clipboard.setText("Check it out\nhttps://store.hushhouse.example/app/hush-house"));
+    EXPECT_EQ(clipboard.text(), "Check it out\nhttps://store.hushhouse.example/app/hush-house");
 }
 
 TEST_F(DesktopTest, DraggingASliderSetsItsValue) {

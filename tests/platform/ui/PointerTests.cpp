@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace hh::test {
 namespace {
 
@@ -89,6 +92,42 @@ TEST_F(Pointer, LaterSiblingsAndChildrenAreOnTopWithinACanvas) {
     EXPECT_EQ(ui().hitTest(kCentre, kScreen), nullptr);
     panel.getComponent<Image>()->raycastTarget = false;
     EXPECT_EQ(ui().hitTest(kCentre, kScreen), laterButton);
+}
+
+// A button's icon and label take its look: pressed while it is held (and marked so, for
+// the pushed-in drawing), faded while it is disabled; elements outside it stay as they are.
+TEST(ButtonLook, IconAndLabelPressAndFadeWithTheirButton) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    ASSERT_TRUE(loadScene(world, R"({"objects": [
+        {"name": "Ui", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}], "children": [
+            {"name": "Ok", "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"},
+                                          {"type": "Button", "pressedColor": "#808080", "disabledColor": "#ffffff80"}],
+             "children": [{"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [60, 60]},
+                                                          {"type": "Image", "color": "#ff0000", "raycastTarget": false}]},
+                          {"name": "Label", "components": [{"type": "Text", "color": "#00ff00", "raycastTarget": false}]}]},
+            {"name": "Aside", "components": [{"type": "RectTransform", "anchoredPosition": [300, 0]}, {"type": "Image"}]}]}]})"));
+    auto& ui = UiSystem::of(world);
+    auto* ok = world.find("Ui/Ok")->getComponent<Button>();
+    auto look = [&] {
+        std::map<std::string, std::pair<Color, bool>> out;
+        for (auto& item : ui.drawList(kScreen)) out[item.object->name()] = {item.color, item.pressed};
+        return out;
+    };
+    const Color grey{0.502f, 0.502f, 0.502f, 1};
+    ASSERT_EQ(ui.pointerDown(kCentre, kScreen), ok);
+    auto held = look();
+    EXPECT_TRUE(held["Ok"].second && held["Icon"].second && held["Label"].second);
+    EXPECT_FALSE(held["Aside"].second);
+    EXPECT_NEAR(held["Icon"].first.r, grey.r, 0.01f);
+    EXPECT_NEAR(held["Label"].first.g, grey.g, 0.01f);
+    EXPECT_EQ(held["Aside"].first, colors::white);
+    ui.pointerUp(kCentre, kScreen);
+    ok->interactable = false;
+    auto faded = look();
+    EXPECT_FALSE(faded["Icon"].second);
+    EXPECT_NEAR(faded["Icon"].first.a, 0.502f, 0.01f);
+    EXPECT_NEAR(faded["Label"].first.a, 0.502f, 0.01f);
+    EXPECT_EQ(faded["Aside"].first, colors::white);
 }
 
 TEST_F(Pointer, PressLooksPressedAndClicksOnlyWhenReleasedOverTheButton) {
