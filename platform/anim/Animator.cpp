@@ -209,7 +209,9 @@ bool Animator::tryTransitions() {
 
 void Animator::advance(float dt) {
     if (!bind() || state_ < 0) return;
-    const float rate = std::max(speed, 0.0f) * bound_->states[static_cast<size_t>(state_)].speed;
+    const AnimatorState& s = bound_->states[static_cast<size_t>(state_)];
+    float rate = std::max(speed, 0.0f) * s.speed;
+    if (s.speedParameter >= 0) rate *= std::max(values_[static_cast<size_t>(s.speedParameter)].f, 0.0f);
     const unsigned generation = generation_;
     step(dt * rate);
     auto stillMine = [&] { return isActiveAndEnabled() && bound_ == controller.get(); };

@@ -1,7 +1,7 @@
 #pragma once
 // The animator component: plays the states of its controller (AnimatorController.h)
 // directly or through its parameters. It advances in the world's animation phase, on
-// scaled time times `speed` times the state's speed, so it stands still at time scale 0
+// scaled time times `speed` times the state's speed (and speed parameter), so it stands still at time scale 0
 // and while disabled; events fire there, on its own object. Parameter values and the
 // current state are kept while it is disabled. When it first runs with a controller it
 // enters the controller's default state.

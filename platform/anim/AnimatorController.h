@@ -8,7 +8,8 @@
 //                   {"name": "HitPlayer", "type": "trigger"}],
 //    "defaultState": "Idle",                    optional; the first state otherwise
 //    "states": [{"name": "Idle", "length": 2, "loop": true},
-//               {"name": "Walk", "clip": "mother_walk", "speed": 1.2},
+//               {"name": "Walk", "clip": "mother_walk", "speed": 0.6,
+//                "speedParameter": "Magnitude"},
 //               {"name": "Hit", "length": 1.2,
 //                "events": [{"time": 0.4, "method": "PlayAnimationSound"}]}],
 //    "transitions": [
@@ -18,7 +19,10 @@
 //       "conditions": [{"parameter": "Magnitude", "mode": "greater", "value": 0.1}]}]}
 //
 // A state is a clip body (length, loop, events, tracks; see AnimationClip.h) written in
-// place, or "clip": the name of a clip asset; "speed" (≥ 0) scales its time.
+// place, or "clip": the name of a clip asset; "speed" (≥ 0) scales its time, and
+// "speedParameter", a float parameter, scales it again by the parameter's value (0 for
+// values below 0): a walk cycle covering 1/speed metres then keeps pace with a mover
+// whose speed the parameter carries.
 // Condition modes: "greater", "less" (float, int), "equals", "notEquals" (int), "if",
 // "ifNot" (bool; "if" also for triggers). A transition fires when all its conditions
 // hold and, with "exitTime", once the state's normalised time has reached it; it needs
@@ -66,6 +70,7 @@ struct AnimatorState {
     std::string name;
     float speed = 1;
     std::shared_ptr<const AnimationClip> clip;  // never null once loaded
+    int speedParameter = -1;                     // index into parameters; -1 for none
 };
 
 struct AnimatorController {

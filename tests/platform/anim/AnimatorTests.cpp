@@ -141,6 +141,32 @@ TEST_F(AnimatorTest, AnimatorAndStateSpeedsScaleStateTime) {
     }
 }
 
+TEST_F(AnimatorTest, SpeedParameterSetsThePaceOfItsState) {
+    // "Stride": a 1 s loop at state speed 0.5 times "Magnitude", an event at 0.5 s adding 1.
+    struct Case {
+        float magnitude;
+        int events;  // in 2 s
+    };
+    for (Case c : {Case{2, 2}, Case{4, 4}, Case{1, 1}, Case{0, 0}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.magnitude);
+        receiver->total = 0;
+        animator->setFloat("Magnitude", c.magnitude);
+        animator->play("Stride");
+        world.runFor(2.0f + kStep / 2, kStep);
+        EXPECT_EQ(receiver->total, c.events);
+        EXPECT_TRUE(animator->isInState("Stride"));
+    }
+    // A change reaches the state that plays: from a standstill to a brisk pace.
+    receiver->total = 0;
+    animator->setFloat("Magnitude", 0);
+    animator->play("Stride");
+    world.runFor(1.0f, kStep);
+    EXPECT_EQ(receiver->total, 0);
+    animator->setFloat("Magnitude", 6);
+    world.runFor(1.0f, kStep);
+    EXPECT_EQ(receiver->total, 3);
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
     animator->setTrigger("HitPlayer");
     EXPECT_TRUE(animator->getBool("HitPlayer"));
@@ -295,6 +321,11 @@ TEST(AnimatorData, BrokenControllersReportThePlace) {
          "/parameters/0/type: expected \"float\", \"int\", \"bool\" or \"trigger\""},
         {R"({"states": []})", "/states: an animator needs at least one state"},
         {R"({"states": [{"name": "Idle", "clip": "nothing"}]})", "/states/0/clip: missing clip 'nothing'"},
+        {R"({"states": [{"name": "Walk", "length": 1, "speedParameter": "Speed"}]})",
+         "/states/0/speedParameter: no parameter 'Speed'"},
+        {R"({"parameters": [{"name": "Moving", "type": "bool"}],
+             "states": [{"name": "Walk", "clip": "door_swing", "speedParameter": "Moving"}]})",
+         "/states/0/speedParameter: parameter 'Moving' is not a float"},
     };
     Assets assets(HH_TEST_DATA);
     for (const Case& c : cases) {
