@@ -10,6 +10,10 @@ joints, so switching states never leaves a limb where the last clip put it. The 
 material slots a skin swaps are the objects named Hair, Skin, Shirt, Trousers and
 Shoes; the other primitives of a slot follow them (materialFrom).
 
+Rigid parts on pivots rather than a skinned mesh: the figures are primitives already,
+a dozen joint transforms per figure cost next to nothing in a headless frame, and no
+vertex weights, bind poses or skinning path in the renderer are needed.
+
 Feet are at the figure's origin, +Z forward, Y up. A positive turn about X swings a
 hanging limb backward. Walk and run cycles are one second long and cover a known
 stride; their states play at the mover's speed divided by that stride, so feet keep
