@@ -388,12 +388,13 @@ def cond(p, mode, value=None):
 def controllers(clips):
     # Between a walk and a run the thresholds differ a little, so a speed on the border
     # does not flip the gait every frame.
+    # Changes of gait fade over a fifth of a second, so no limb jumps.
     walk_run = lambda p, a, b: [
-        {"from": "Idle", "to": "Walk", "conditions": [cond(p, "greater", 0.1)]},
-        {"from": "Walk", "to": "Idle", "conditions": [cond(p, "less", 0.1)]},
-        {"from": "Walk", "to": "Run", "conditions": [cond(p, "greater", b)]},
-        {"from": "Run", "to": "Walk", "conditions": [cond(p, "less", a)]},
-        {"from": "Run", "to": "Idle", "conditions": [cond(p, "less", 0.1)]}]
+        {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [cond(p, "greater", 0.1)]},
+        {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": [cond(p, "less", 0.1)]},
+        {"from": "Walk", "to": "Run", "duration": 0.2, "conditions": [cond(p, "greater", b)]},
+        {"from": "Run", "to": "Walk", "duration": 0.2, "conditions": [cond(p, "less", a)]},
+        {"from": "Run", "to": "Idle", "duration": 0.25, "conditions": [cond(p, "less", 0.1)]}]
     mother = controller(
         [{"name": "Magnitude", "type": "float", "default": 0}, {"name": "Patrol", "type": "bool"},
          {"name": "HitID", "type": "int"}, {"name": "HitPlayer", "type": "trigger"}],
@@ -402,11 +403,11 @@ def controllers(clips):
          moving("Run", "mother", clips["mother"], "run", "Magnitude"),
          {"name": "LookAround", "clip": "mother_lookaround"}, {"name": "Hit", "clip": "mother_hit"},
          {"name": "Yelling", "clip": "mother_yelling"}],
-        [{"from": "any", "to": "Hit", "conditions": [cond("HitPlayer", "if")]},
-         {"from": "Hit", "to": "Idle", "exitTime": 1}] + walk_run("Magnitude", 2.4, 2.6) + [
-            {"from": "Idle", "to": "LookAround", "conditions": [cond("Patrol", "if")]},
-            {"from": "LookAround", "to": "Idle", "conditions": [cond("Patrol", "ifNot")]},
-            {"from": "LookAround", "to": "Walk", "conditions": [cond("Magnitude", "greater", 0.1)]}])
+        [{"from": "any", "to": "Hit", "duration": 0.1, "conditions": [cond("HitPlayer", "if")]},
+         {"from": "Hit", "to": "Idle", "exitTime": 1, "duration": 0.3}] + walk_run("Magnitude", 2.4, 2.6) + [
+            {"from": "Idle", "to": "LookAround", "duration": 0.3, "conditions": [cond("Patrol", "if")]},
+            {"from": "LookAround", "to": "Idle", "duration": 0.3, "conditions": [cond("Patrol", "ifNot")]},
+            {"from": "LookAround", "to": "Walk", "duration": 0.25, "conditions": [cond("Magnitude", "greater", 0.1)]}])
     father = controller(
         [{"name": "isChasing", "type": "bool"}, {"name": "slap", "type": "bool"},
          {"name": "Speed", "type": "float", "default": 0}],
@@ -414,23 +415,23 @@ def controllers(clips):
         [{"name": "Sit", "clip": "father_sit"}, {"name": "Stand", "clip": "father_stand"},
          {"name": "Idle", "clip": "father_idle"}, moving("Walk", "father", clips["father"], "walk", "Speed"),
          moving("Run", "father", clips["father"], "run", "Speed"), {"name": "Slap", "clip": "father_slap"}],
-        [{"from": "any", "to": "Slap", "conditions": [cond("slap", "if")]},
+        [{"from": "any", "to": "Slap", "duration": 0.1, "conditions": [cond("slap", "if")]},
          {"from": "Sit", "to": "Stand", "conditions": [cond("isChasing", "if")]},
-         {"from": "Stand", "to": "Idle", "exitTime": 1}] + walk_run("Speed", 2.4, 2.6))
+         {"from": "Stand", "to": "Idle", "exitTime": 1, "duration": 0.15}] + walk_run("Speed", 2.4, 2.6))
     baby_ = controller(
         [{"name": "readyToRun", "type": "trigger"}, {"name": "isWalk", "type": "bool"},
          {"name": "Speed", "type": "float", "default": 0.5}],
         "Idle",
         [{"name": "Idle", "clip": "baby_idle"}, moving("Crawl", "baby", clips["baby"], "crawl", "Speed")],
-        [{"from": "Idle", "to": "Crawl", "conditions": [cond("readyToRun", "if")]},
-         {"from": "Idle", "to": "Crawl", "conditions": [cond("isWalk", "if")]},
-         {"from": "Crawl", "to": "Idle", "conditions": [cond("isWalk", "ifNot")]}])
+        [{"from": "Idle", "to": "Crawl", "duration": 0.3, "conditions": [cond("readyToRun", "if")]},
+         {"from": "Idle", "to": "Crawl", "duration": 0.3, "conditions": [cond("isWalk", "if")]},
+         {"from": "Crawl", "to": "Idle", "duration": 0.3, "conditions": [cond("isWalk", "ifNot")]}])
     player = controller(
         [{"name": "Speed", "type": "float", "default": 0}, {"name": "Caught", "type": "trigger"}],
         "Idle",
         [{"name": "Idle", "clip": "player_idle"}, moving("Walk", "player", clips["player"], "walk", "Speed"),
          moving("Run", "player", clips["player"], "run", "Speed"), {"name": "Caught", "clip": "player_caught"}],
-        [{"from": "any", "to": "Caught", "conditions": [cond("Caught", "if")]}] + walk_run("Speed", 3.2, 3.4))
+        [{"from": "any", "to": "Caught", "duration": 0.1, "conditions": [cond("Caught", "if")]}] + walk_run("Speed", 3.2, 3.4))
     return {"mother": mother, "father": father, "baby": baby_, "player": player}
 
 

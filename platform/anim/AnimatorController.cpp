@@ -164,7 +164,7 @@ void readCondition(const json& v, const std::string& p, const AnimatorController
 void readTransition(const json& v, const std::string& p, const AnimatorController& c, AnimatorTransition& out,
                     const DataErrorSink& error) {
     if (!v.is_object()) return error(p, "expected a transition object, found " + jsonTypeName(v));
-    checkKeys(v, p, {"from", "to", "conditions", "exitTime", "toSelf"}, error);
+    checkKeys(v, p, {"from", "to", "conditions", "exitTime", "toSelf", "duration"}, error);
     std::string from = stringAt(v, "from"), to = stringAt(v, "to");
     out.from = from == "any" ? -1 : c.findState(from);
     if (from != "any" && out.from < 0) error(p + "/from", "no state '" + from + "'");
@@ -173,6 +173,7 @@ void readTransition(const json& v, const std::string& p, const AnimatorControlle
     if (v.contains("exitTime")) {
         if (float t = 0; readNonNegative(v["exitTime"], p + "/exitTime", t, error)) out.exitTime = t;
     }
+    if (v.contains("duration")) readNonNegative(v["duration"], p + "/duration", out.duration, error);
     if (v.contains("toSelf")) {
         if (!v["toSelf"].is_boolean()) error(p + "/toSelf", "expected a bool");
         else out.toSelf = v["toSelf"].get<bool>();

@@ -14,7 +14,7 @@
 //                "events": [{"time": 0.4, "method": "PlayAnimationSound"}]}],
 //    "transitions": [
 //      {"from": "any", "to": "Hit", "conditions": [{"parameter": "HitPlayer", "mode": "if"}]},
-//      {"from": "Hit", "to": "Idle", "exitTime": 1},
+//      {"from": "Hit", "to": "Idle", "exitTime": 1, "duration": 0.25},
 //      {"from": "Idle", "to": "Walk",
 //       "conditions": [{"parameter": "Magnitude", "mode": "greater", "value": 0.1}]}]}
 //
@@ -29,7 +29,9 @@
 // one or the other. Transitions from "any" are tried first and do not re-enter the
 // state they lead to unless "toSelf" is true; then those of the current state, each
 // group in file order; at most one fires per frame. A trigger stays set until a
-// transition with an "if" on it fires, which clears it.
+// transition with an "if" on it fires, which clears it. "duration" (seconds, ≥ 0)
+// fades from the pose the transition left to the new state's over that time, so a limb
+// does not jump; without it the new pose holds at once.
 
 #include "platform/anim/AnimationClip.h"
 
@@ -64,6 +66,7 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions;
     std::optional<float> exitTime;  // normalised time of the source state
     bool toSelf = false;
+    float duration = 0;             // seconds of cross-fade into the new state
 };
 
 struct AnimatorState {
