@@ -12,6 +12,7 @@
 #include "game/characters/Father_AI.h"
 #include "game/player/HidePlace.h"
 #include "game/player/PlayerController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
@@ -48,9 +49,14 @@ Cast castOf(hh::World& world) {
     return c;
 }
 
-void BM_DemonRealmPatrol(benchmark::State& state) {
+// figuresMove false: the household's animators are switched off, so the figures stand
+// still and the difference to the moving run is what their clips cost.
+void patrol(benchmark::State& state, bool figuresMove) {
     auto world = house();
     Cast cast = castOf(*world);
+    for (const char* who : {"Mother", "Father"})
+        if (hh::Object* o = world->find(who); o && !figuresMove)
+            if (auto* a = o->getComponent<hh::Animator>()) a->setEnabled(false);
     hh::Object* wardrobe = world->find("HidePlaces/InWardrobe");
     if (!cast.mother || !cast.player || !wardrobe) return state.SkipWithError("no Mother, player or wardrobe");
     hh::Vec3 inside = wardrobe->transform().position();
@@ -70,7 +76,12 @@ void BM_DemonRealmPatrol(benchmark::State& state) {
     state.counters["timeScale"] = world->time().timeScale();
     state.counters["gameSeconds"] = world->time().time();
 }
+
+void BM_DemonRealmPatrol(benchmark::State& state) { patrol(state, true); }
 BENCHMARK(BM_DemonRealmPatrol)->MinTime(2.0);
+
+void BM_DemonRealmPatrolFiguresStill(benchmark::State& state) { patrol(state, false); }
+BENCHMARK(BM_DemonRealmPatrolFiguresStill)->MinTime(2.0);
 
 // A closed walk over the navigation mesh through the given points in turn and back to
 // the first, as corners with their distance along the walk.

@@ -18,6 +18,7 @@ import sys
 import house_household
 import house_levels
 import shell_scenes
+import house_figures
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -566,8 +567,8 @@ def mother():
             "components": [
                 {"type": "NavMeshAgent", "speed": 2.2, "angularSpeed": 360, "acceleration": 8,
                  "stoppingDistance": 0.6, "radius": 0.3, "height": 1.8, "baseOffset": 0.9},
-                {"type": "Animator", "controller": "mother"},
-                {"type": "AudioSource"},
+                house_figures.mother_animator(),
+                house_figures.mother_step_source(),
                 {"type": "IKControl", "ikActive": True},
                 {"type": "Enemy", "player": "Player", "head": "Mother/Head", "seeDistance": 12,
                  "enemyFOV": [0, 50], "closeDistance": 4, "lostTime": 3, "patrolTime": 3, "walkSpeed": 2.2,
@@ -587,6 +588,7 @@ def mother():
 
 def father():
     return {"name": "Father", "active": False, "transform": {"position": v(12.5, 0, 3), "rotation": v(0, 180, 0)},
+            "components": house_figures.father_components(),
             "children": [{"prefab": "FatherFigure", "name": "Figure"}]}
 
 

@@ -9,6 +9,8 @@ room to the north. Both scenes' floors are walkable, so the navigation mesh bake
 the basement is added covers the house, the ramp and the basement.
 """
 
+import house_figures
+
 WALL_H = 2.6
 WALL_T = 0.15
 DOOR_W = 1.3
@@ -70,8 +72,9 @@ def father():
                 {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8},
                 {"type": "NavMeshAgent", "speed": 3.5, "angularSpeed": 360, "acceleration": 10, "radius": 0.35,
                  "height": 1.8, "baseOffset": 0.9},
-                {"type": "Animator"},
+                {"type": "Animator", "controller": "father"},
                 {"type": "AudioSource"},
+                {"type": "Footsteps", "footSteps": house_figures.STEPS, "fullVolumeSpeed": 3.5, "source": "Father/Steps"},
                 # He stops 1.5 from the player: a slapDistance beyond that reaches a player
                 # who stands still.
                 {"type": "Father_AI", "slapDistance": 1.6, "sittingPosition": "FatherSeat", "player": "Player", "audioSource": "Father",
@@ -79,6 +82,7 @@ def father():
                  "fatherRandomSounds": "Father/RandomSounds"}],
             "children": [
                 empty("Head", (0, 0.8, 0.1)),
+                {"name": "Steps", "components": [house_figures.STEP_SOURCE]},
                 {"name": "DetectRadius", "layer": 2,
                  "components": [{"type": "SphereCollider", "isTrigger": True, "radius": FATHER_DETECT_RADIUS},
                                 {"type": "FatherDetectRadius"}]},
@@ -94,6 +98,14 @@ def father_seat():
     return empty("FatherSeat", pos, rot=rot)
 
 
+def armchair():
+    """The armchair he sits in, turned as he sits."""
+    (x, _, z), rot = FATHER_SEAT
+    chair = house_figures.armchair((x, z), 1)
+    chair["transform"]["rotation"] = v(*rot)
+    return chair
+
+
 def baby():
     loop = [empty(f"B{i}", (x, 0.25, z)) for i, (x, z) in enumerate(BABY_LOOP)]
     x, z = BABY_LOOP[0]
@@ -104,8 +116,9 @@ def baby():
              {"type": "SphereCollider", "radius": 0.25},
              {"type": "NavMeshAgent", "speed": 0.6, "angularSpeed": 240, "acceleration": 4, "radius": 0.25,
               "height": 0.5, "baseOffset": 0.25},
-             {"type": "Animator"},
+             {"type": "Animator", "controller": "baby"},
              {"type": "AudioSource"},
+             {"type": "Footsteps", "footSteps": house_figures.STEPS, "fullVolumeSpeed": 0.6},
              {"type": "Baby", "animator": "Baby", "waypoints": [f"BabyLoop/B{i}" for i in range(len(BABY_LOOP))],
               "waitTime": 3, "au": "Baby", "babyCry": "baby_cry", "motherai": "Mother"}],
          "children": [{"prefab": "BabyFigure", "name": "Figure", "transform": {"position": v(0, -0.25, 0)}}]},
@@ -133,6 +146,7 @@ def add_household(doc):
                   "timetowashroom": 120})
     objects[objects.index(_find(objects, "Father"))] = father()
     objects.append(father_seat())
+    objects.append(armchair())
     objects.extend(baby())
     manager = _find(objects, "GameManager")
     next(c for c in manager["components"] if c["type"] == "GameManger")["basement"] = True

@@ -157,7 +157,7 @@ def character_selection():
               "NoMoney": "Canvas/CharacterPanel/NoMoney", "Congratulation": "Canvas/CharacterPanel/Congratulation",
               "au": "Menu", "congratClip": "chime", "errorClip": "thud", "boyClips": ["pick", "footstep"]}
     for field, part in PARTS:
-        fields[field] = "Boy/" + part
+        fields[field] = "Boy/" + _part_path("PlayerFigure", part)
     for n in (1, 2, 3):
         fields["price_%d" % n] = SKIN_PRICES[n - 1]
         for field, part in PARTS:
@@ -361,12 +361,17 @@ def _figure_paths(prefab):
     return out
 
 
+def _part_path(prefab, part):
+    """Where a skin part sits in the figure (the parts hang from its joints)."""
+    return next(p for p in _figure_paths(prefab) if p.split("/")[-1] == part)
+
+
 def player_figure():
     """The player's own figure under his body, dressed in the chosen skin at start. His
     eyes' camera leaves its layer out (EYES_CULLING), so it never blocks the view."""
     textures = {"type": "PlayerTextures"}
     for field, part in PARTS:
-        textures[field] = "Player/Body/Figure/" + part
+        textures[field] = "Player/Body/Figure/" + _part_path("PlayerFigure", part)
         for n in (1, 2, 3):
             textures["%s_%d" % (field, n)] = "Player_%s_%d" % (part, n)
     overrides = {path: {"layer": OWN_BODY_LAYER} for path in _figure_paths("PlayerFigure")}

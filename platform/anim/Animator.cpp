@@ -106,6 +106,7 @@ bool Animator::getBool(std::string_view name) const {
 }
 
 void Animator::play(std::string_view state, float normalizedTime) {
+    fadeFrom_.clear();
     if (!bind()) {
         logWarn("anim", "{}: no animator controller to play '{}'", object().path(), state);
         return;
@@ -200,6 +201,7 @@ bool Animator::tryTransitions() {
             for (auto& c : t.conditions)
                 if (c.mode == ConditionMode::If && bound_->parameters[static_cast<size_t>(c.parameter)].type == ParameterType::Trigger)
                     values_[static_cast<size_t>(c.parameter)].i = 0;
+            startFade(t.duration);
             enter(t.to, 0);
             return true;
         }
@@ -209,7 +211,9 @@ bool Animator::tryTransitions() {
 
 void Animator::advance(float dt) {
     if (!bind() || state_ < 0) return;
-    const float rate = std::max(speed, 0.0f) * bound_->states[static_cast<size_t>(state_)].speed;
+    const AnimatorState& s = bound_->states[static_cast<size_t>(state_)];
+    float rate = std::max(speed, 0.0f) * s.speed;
+    if (s.speedParameter >= 0) rate *= std::max(values_[static_cast<size_t>(s.speedParameter)].f, 0.0f);
     const unsigned generation = generation_;
     step(dt * rate);
     auto stillMine = [&] { return isActiveAndEnabled() && bound_ == controller.get(); };
@@ -219,6 +223,38 @@ void Animator::advance(float dt) {
         if (!stillMine()) return;
     }
     tracks_.apply(head_.time());
+    blendFade(dt * std::max(speed, 0.0f));
+}
+
+void Animator::startFade(float duration) {
+    fadeFrom_.clear();
+    if (duration <= 0) return;
+    for (auto& r : tracks_.targets()) {
+        Object* o = r.get();
+        if (!o || std::any_of(fadeFrom_.begin(), fadeFrom_.end(), [&](const HeldPose& h) { return h.object.get() == o; }))
+            continue;
+        const Transform& t = o->transform();
+        fadeFrom_.push_back({o, t.localPosition(), t.localScale(), t.localRotation()});
+    }
+    fadeTime_ = 0;
+    fadeLength_ = duration;
+    fadeFresh_ = true;
+}
+
+void Animator::blendFade(float dt) {
+    if (fadeFrom_.empty()) return;
+    if (!fadeFresh_) fadeTime_ += dt;
+    fadeFresh_ = false;
+    const float w = std::min(fadeTime_ / fadeLength_, 1.0f);
+    for (auto& h : fadeFrom_) {
+        Object* o = h.object.get();
+        if (!o) continue;
+        Transform& t = o->transform();
+        t.setLocalPosition(h.position + (t.localPosition() - h.position) * w);
+        t.setLocalRotation(slerp(h.rotation, t.localRotation(), w));
+        t.setLocalScale(h.scale + (t.localScale() - h.scale) * w);
+    }
+    if (w >= 1) fadeFrom_.clear();
 }
 
 void Animator::inverseKinematicsPass() {

@@ -1,10 +1,14 @@
 #pragma once
 // The animator component: plays the states of its controller (AnimatorController.h)
 // directly or through its parameters. It advances in the world's animation phase, on
-// scaled time times `speed` times the state's speed, so it stands still at time scale 0
+// scaled time times `speed` times the state's speed (and speed parameter), so it stands still at time scale 0
 // and while disabled; events fire there, on its own object. Parameter values and the
 // current state are kept while it is disabled. When it first runs with a controller it
 // enters the controller's default state.
+//
+// A transition with a duration fades the objects the old state's tracks drove from
+// where it left them to the new state's pose over that many seconds of animator time;
+// playing a state directly, or another transition, ends a fade.
 //
 // Look-at: in the inverse-kinematics pass each active animator calls onAnimatorIK(0) on
 // the enabled components of its object (game code sets the look-at there), then turns
@@ -86,6 +90,17 @@ private:
     bool conditionsHold(const AnimatorTransition& t) const;
     bool tryTransitions();
     void turnHead();
+    void startFade(float duration);  // from the pose the current tracks left
+    void blendFade(float dt);
+
+    struct HeldPose {
+        Ref<Object> object;
+        Vec3 position, scale;
+        Quat rotation;
+    };
+    std::vector<HeldPose> fadeFrom_;
+    float fadeTime_ = 0, fadeLength_ = 0;
+    bool fadeFresh_ = false;  // the fade began in this frame: it shows the pose it starts from
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Value> values_;

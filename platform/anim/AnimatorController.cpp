@@ -92,13 +92,22 @@ void readParameter(const json& v, const std::string& p, AnimatorParameter& out, 
     }
 }
 
-void readState(const json& v, const std::string& p, AnimatorState& out, Assets& assets, const DataErrorSink& error) {
+void readState(const json& v, const std::string& p, const AnimatorController& c, AnimatorState& out, Assets& assets,
+               const DataErrorSink& error) {
     if (!v.is_object()) return error(p, "expected a state object, found " + jsonTypeName(v));
     out.name = stringAt(v, "name");
     if (out.name.empty()) error(p + "/name", "a state needs a name");
     if (v.contains("speed")) readNonNegative(v["speed"], p + "/speed", out.speed, error);
+    if (v.contains("speedParameter")) {
+        const std::string name = stringAt(v, "speedParameter");
+        out.speedParameter = c.findParameter(name);
+        if (out.speedParameter < 0)
+            error(p + "/speedParameter", "no parameter '" + name + "'");
+        else if (c.parameters[static_cast<size_t>(out.speedParameter)].type != ParameterType::Float)
+            error(p + "/speedParameter", "parameter '" + name + "' is not a float");
+    }
     if (v.contains("clip")) {
-        checkKeys(v, p, {"name", "speed", "clip"}, error);
+        checkKeys(v, p, {"name", "speed", "speedParameter", "clip"}, error);
         if (!v["clip"].is_string()) return error(p + "/clip", "expected a clip name, found " + jsonTypeName(v["clip"]));
         std::string why;
         auto clip = assets.load<AnimationClip>(v["clip"].get<std::string>(), why);
@@ -107,7 +116,7 @@ void readState(const json& v, const std::string& p, AnimatorState& out, Assets& 
         return;
     }
     auto clip = std::make_shared<AnimationClip>();
-    readClip(v, p, *clip, error, {"name", "speed"});
+    readClip(v, p, *clip, error, {"name", "speed", "speedParameter"});
     out.clip = clip;
 }
 
@@ -155,7 +164,7 @@ void readCondition(const json& v, const std::string& p, const AnimatorController
 void readTransition(const json& v, const std::string& p, const AnimatorController& c, AnimatorTransition& out,
                     const DataErrorSink& error) {
     if (!v.is_object()) return error(p, "expected a transition object, found " + jsonTypeName(v));
-    checkKeys(v, p, {"from", "to", "conditions", "exitTime", "toSelf"}, error);
+    checkKeys(v, p, {"from", "to", "conditions", "exitTime", "toSelf", "duration"}, error);
     std::string from = stringAt(v, "from"), to = stringAt(v, "to");
     out.from = from == "any" ? -1 : c.findState(from);
     if (from != "any" && out.from < 0) error(p + "/from", "no state '" + from + "'");
@@ -164,6 +173,7 @@ void readTransition(const json& v, const std::string& p, const AnimatorControlle
     if (v.contains("exitTime")) {
         if (float t = 0; readNonNegative(v["exitTime"], p + "/exitTime", t, error)) out.exitTime = t;
     }
+    if (v.contains("duration")) readNonNegative(v["duration"], p + "/duration", out.duration, error);
     if (v.contains("toSelf")) {
         if (!v["toSelf"].is_boolean()) error(p + "/toSelf", "expected a bool");
         else out.toSelf = v["toSelf"].get<bool>();
@@ -198,7 +208,7 @@ void readAnimatorController(const json& doc, AnimatorController& out, Assets& as
         if (!seen.insert(out.parameters[i].name).second)
             error("/parameters/" + std::to_string(i) + "/name", "parameter '" + out.parameters[i].name + "' is declared twice");
     readList(doc, "states", out.states, error,
-             [&](const json& v, const std::string& p, AnimatorState& s) { readState(v, p, s, assets, error); });
+             [&](const json& v, const std::string& p, AnimatorState& s) { readState(v, p, out, s, assets, error); });
     if (out.states.empty()) return error("/states", "an animator needs at least one state");
     seen.clear();
     for (size_t i = 0; i < out.states.size(); ++i)

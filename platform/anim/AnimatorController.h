@@ -8,24 +8,30 @@
 //                   {"name": "HitPlayer", "type": "trigger"}],
 //    "defaultState": "Idle",                    optional; the first state otherwise
 //    "states": [{"name": "Idle", "length": 2, "loop": true},
-//               {"name": "Walk", "clip": "mother_walk", "speed": 1.2},
+//               {"name": "Walk", "clip": "mother_walk", "speed": 0.6,
+//                "speedParameter": "Magnitude"},
 //               {"name": "Hit", "length": 1.2,
 //                "events": [{"time": 0.4, "method": "PlayAnimationSound"}]}],
 //    "transitions": [
 //      {"from": "any", "to": "Hit", "conditions": [{"parameter": "HitPlayer", "mode": "if"}]},
-//      {"from": "Hit", "to": "Idle", "exitTime": 1},
+//      {"from": "Hit", "to": "Idle", "exitTime": 1, "duration": 0.25},
 //      {"from": "Idle", "to": "Walk",
 //       "conditions": [{"parameter": "Magnitude", "mode": "greater", "value": 0.1}]}]}
 //
 // A state is a clip body (length, loop, events, tracks; see AnimationClip.h) written in
-// place, or "clip": the name of a clip asset; "speed" (≥ 0) scales its time.
+// place, or "clip": the name of a clip asset; "speed" (≥ 0) scales its time, and
+// "speedParameter", a float parameter, scales it again by the parameter's value (0 for
+// values below 0): a walk cycle covering 1/speed metres then keeps pace with a mover
+// whose speed the parameter carries.
 // Condition modes: "greater", "less" (float, int), "equals", "notEquals" (int), "if",
 // "ifNot" (bool; "if" also for triggers). A transition fires when all its conditions
 // hold and, with "exitTime", once the state's normalised time has reached it; it needs
 // one or the other. Transitions from "any" are tried first and do not re-enter the
 // state they lead to unless "toSelf" is true; then those of the current state, each
 // group in file order; at most one fires per frame. A trigger stays set until a
-// transition with an "if" on it fires, which clears it.
+// transition with an "if" on it fires, which clears it. "duration" (seconds, ≥ 0)
+// fades from the pose the transition left to the new state's over that time, so a limb
+// does not jump; without it the new pose holds at once.
 
 #include "platform/anim/AnimationClip.h"
 
@@ -60,12 +66,14 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions;
     std::optional<float> exitTime;  // normalised time of the source state
     bool toSelf = false;
+    float duration = 0;             // seconds of cross-fade into the new state
 };
 
 struct AnimatorState {
     std::string name;
     float speed = 1;
     std::shared_ptr<const AnimationClip> clip;  // never null once loaded
+    int speedParameter = -1;                     // index into parameters; -1 for none
 };
 
 struct AnimatorController {

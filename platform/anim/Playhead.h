@@ -38,6 +38,7 @@ public:
     void bind(Object& owner, const AnimationClip* clip);  // logs tracks whose path is missing
     void apply(float clipTime) const;
     const AnimationClip* clip() const { return clip_; }
+    const std::vector<Ref<Object>>& targets() const { return targets_; }
 
 private:
     const AnimationClip* clip_ = nullptr;

@@ -26,6 +26,12 @@ public:
     virtual void setLoop(VoiceHandle v, bool loop) = 0;  // off: the voice ends after its current pass
     virtual void pauseVoice(VoiceHandle v) = 0;
     virtual void resumeVoice(VoiceHandle v) = 0;
+    // Where the voice is heard between the ears: -1 left only, 0 both alike, +1 right
+    // only. A new voice starts at 0. A backend without stereo may ignore it.
+    virtual void setPan(VoiceHandle v, float pan) {
+        (void)v;
+        (void)pan;
+    }
 };
 
 class SilentAudioBackend final : public AudioBackend {

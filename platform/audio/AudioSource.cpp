@@ -13,7 +13,7 @@ AudioSystem& AudioSource::audio() const { return AudioSystem::of(world()); }
 void AudioSource::play() {
     if (!clip) return logWarn("audio", "{}: play without a clip", object().path());
     if (!isActiveAndEnabled()) return logWarn("audio", "{}: cannot play a disabled or inactive source", object().path());
-    audio().start(main_, clip.shared(), effectiveVolume(), loop, ignorePause);
+    audio().start(main_, clip.shared(), effectiveVolume(), loop, ignorePause, effectivePan());
 }
 
 void AudioSource::playOneShot(const AssetRef<AudioClip>& c, float volumeScale) {
@@ -22,7 +22,7 @@ void AudioSource::playOneShot(const AssetRef<AudioClip>& c, float volumeScale) {
     auto slot = std::find_if(shots_.begin(), shots_.end(), [](const Voice& v) { return !v.active; });
     Voice& v = slot != shots_.end() ? *slot : shots_.emplace_back();
     const float scale = std::max(volumeScale, 0.0f);
-    audio().start(v, c.shared(), effectiveVolume() * scale, false, ignorePause);
+    audio().start(v, c.shared(), effectiveVolume() * scale, false, ignorePause, effectivePan());
     v.scale = scale;
 }
 
@@ -50,6 +50,8 @@ float AudioSource::effectiveVolume() const {
     return clamp01(volume) * a.masterVolume() * a.distanceFactor(transform().position(), spatialBlend, minDistance, maxDistance);
 }
 
+float AudioSource::effectivePan() const { return audio().panOf(transform().position(), spatialBlend); }
+
 void AudioSource::playClipAtPoint(const AssetRef<AudioClip>& c, const Vec3& position, float v) {
     World* w = World::currentOrNull();
     if (!w) return logError("audio", "a sound at a point without a world");
@@ -75,10 +77,10 @@ void AudioSource::audioStep(float scaledDt, float realDt) {
 }
 
 void AudioSource::pushVolumes() {
-    const float v = effectiveVolume();
+    const float v = effectiveVolume(), pan = effectivePan();
     AudioSystem& a = audio();
-    a.push(main_, v);
-    for (auto& s : shots_) a.push(s, v * s.scale);
+    a.push(main_, v, pan);
+    for (auto& s : shots_) a.push(s, v * s.scale, pan);
 }
 
 void AudioSource::onEnable() {

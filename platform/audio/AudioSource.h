@@ -10,6 +10,8 @@
 // Heard volume = volume (clamped to 0..1) × one-shot scale × the master volume
 // (AudioListener::volume) × the distance factor: with spatialBlend above 0, full within
 // minDistance of the listener, falling as minDistance / distance, silent past maxDistance.
+// With spatialBlend above 0 it is also heard from its side: pan = blend × the sine of
+// its bearing from the listener (-1 left, +1 right).
 // Field changes reach playing sounds at the end of the frame; changing `clip` stops
 // the sound of the old clip.
 
@@ -39,6 +41,7 @@ public:
     float time() const;  // seconds into the clip started by play(), 0 when it does not play
 
     float effectiveVolume() const;  // as heard, before any one-shot scale
+    float effectivePan() const;     // -1 (left) .. +1 (right), as heard
 
     // A one-shot at a position in the current world (see AudioSystem::playClipAtPoint).
     static void playClipAtPoint(const AssetRef<AudioClip>& c, const Vec3& position, float volume = 1);

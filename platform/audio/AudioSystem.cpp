@@ -57,6 +57,17 @@ float AudioSystem::distanceFactor(const Vec3& p, float blend, float minDistance,
     return 1 - blend + blend * rolloff;
 }
 
+float AudioSystem::panOf(const Vec3& p, float blend) const {
+    blend = clamp01(blend);
+    const AudioListener* l = listener();
+    if (blend <= 0 || !l) return 0;
+    const Vec3 to = p - l->transform().position();
+    const float d = glm::length(to);
+    if (d < 1e-4f) return 0;
+    const Vec3 right = l->transform().rotation() * Vec3(1, 0, 0);
+    return blend * std::clamp(glm::dot(to / d, right), -1.0f, 1.0f);
+}
+
 void AudioSystem::add(AudioSource& s) {
     if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
 }
@@ -75,7 +86,7 @@ AudioBackend::ClipHandle AudioSystem::handleOf(const std::shared_ptr<const Audio
     return h;
 }
 
-bool AudioSystem::start(Voice& v, std::shared_ptr<const AudioClip> clip, float volume, bool loop, bool ignorePause) {
+bool AudioSystem::start(Voice& v, std::shared_ptr<const AudioClip> clip, float volume, bool loop, bool ignorePause, float pan) {
     if (v.active) stop(v);
     if (!clip) return false;
     v = Voice{};
@@ -85,6 +96,8 @@ bool AudioSystem::start(Voice& v, std::shared_ptr<const AudioClip> clip, float v
     v.active = true;
     v.sent = volume;
     if (AudioBackend::ClipHandle c = handleOf(v.clip)) v.handle = backend_->startVoice(c, volume, loop);
+    if (v.handle && pan != 0) backend_->setPan(v.handle, pan);
+    v.sentPan = pan;
     if (frozen() && !ignorePause) {
         if (v.handle) backend_->pauseVoice(v.handle);
         v.paused = true;
@@ -98,10 +111,12 @@ void AudioSystem::stop(Voice& v) {
     v.active = false;
 }
 
-void AudioSystem::push(Voice& v, float volume) {
+void AudioSystem::push(Voice& v, float volume, float pan) {
     if (!v.active) return;
     const bool pause = frozen() && !v.ignorePause;
     if (v.handle && volume != v.sent) backend_->setVolume(v.handle, volume);
+    if (v.handle && pan != v.sentPan) backend_->setPan(v.handle, pan);
+    v.sentPan = pan;
     if (v.handle && pause != v.paused) pause ? backend_->pauseVoice(v.handle) : backend_->resumeVoice(v.handle);
     v.sent = volume;
     v.paused = pause;
@@ -117,13 +132,13 @@ void AudioSystem::playClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& p
     if (!clip) return logWarn("audio", "a sound at a point without a clip");
     PointVoice p{Voice{}, position, clamp01(volume)};
     start(p.voice, clip.shared(), p.volume * master_ * distanceFactor(position, 1, kPointMinDistance, kPointMaxDistance),
-          false, false);
+          false, false, panOf(position, 1));
     points_.push_back(std::move(p));
 }
 
 void AudioSystem::pushAll() {
     for (auto* s : sources_) s->pushVolumes();
-    for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance));
+    for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance), panOf(p.position, 1));
 }
 
 void AudioSystem::endFrame(World& w) {
@@ -131,7 +146,7 @@ void AudioSystem::endFrame(World& w) {
     for (auto* s : std::vector<AudioSource*>(sources_)) s->audioStep(scaled, real);
     for (auto& p : points_) advance(p.voice, scaled, real);
     std::erase_if(points_, [](const PointVoice& p) { return !p.voice.active; });
-    for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance));
+    for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance), panOf(p.position, 1));
 }
 
 }  // namespace hh

@@ -29,6 +29,7 @@ struct Voice {
     float elapsed = 0;                     // seconds played
     float scale = 1;                       // one-shot volume scale
     float sent = -1;                       // volume last given to the backend
+    float sentPan = 0;                     // pan last given to the backend
     bool loop = false;
     bool ignorePause = false;
     bool paused = false;
@@ -49,12 +50,15 @@ public:
     void setMasterVolume(float v);  // clamped to 0..1; reaches every playing voice at once
 
     // A one-shot at a world position, heard by distance to the listener (full volume
-    // within 1, falling as 1/distance, silent beyond 50).
+    // within 1, falling as 1/distance, silent beyond 50) and from its side.
     void playClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume = 1);
 
     AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
     // 1 - blend + blend × (distance rolloff), by the distance from p to the listener; 1 without one.
     float distanceFactor(const Vec3& p, float blend, float minDistance, float maxDistance) const;
+    // blend × how far to the listener's right p lies (the sine of its bearing): -1 straight
+    // to the left, +1 straight to the right; 0 without a listener or at the listener.
+    float panOf(const Vec3& p, float blend) const;
     bool frozen() const;  // the time scale is 0
 
     // For sources and listeners.
@@ -62,9 +66,9 @@ public:
     void remove(AudioSource& s);
     void add(AudioListener& l);
     void remove(AudioListener& l);
-    bool start(Voice& v, std::shared_ptr<const AudioClip> clip, float volume, bool loop, bool ignorePause);
+    bool start(Voice& v, std::shared_ptr<const AudioClip> clip, float volume, bool loop, bool ignorePause, float pan = 0);
     void stop(Voice& v);
-    void push(Voice& v, float volume);  // volume and pause state to the backend, when changed
+    void push(Voice& v, float volume, float pan = 0);  // volume, pan and pause state to the backend, when changed
     void advance(Voice& v, float scaledDt, float realDt);  // ends a finished voice
 
     void endFrame(World& w) override;

@@ -89,6 +89,7 @@ AudioBackend::VoiceHandle MixerAudio::startVoice(ClipHandle clip, float volume, 
     if (ch < 0 || ch >= kChannels) return 0;
     if (VoiceHandle old = owner_[ch]) voices_.erase(old);
     Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_SetPanning(ch, 255, 255);  // the channel's last voice may have left it panned
     VoiceHandle h = ++nextVoice_;
     owner_[ch] = h;
     voices_[h] = VoiceState{ch, clip, loop, loop, false, SDL_GetTicks(), 0, 0};
@@ -106,6 +107,16 @@ void MixerAudio::stopVoice(VoiceHandle v) {
 void MixerAudio::setVolume(VoiceHandle v, float volume) {
     if (auto* s = find(v))
         Mix_Volume(s->channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+// A balance: the far ear fades out, the near one stays full, so a sound straight ahead
+// is as loud as an unpanned one.
+void MixerAudio::setPan(VoiceHandle v, float pan) {
+    auto* s = find(v);
+    if (!s) return;
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    auto level = [](float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+    Mix_SetPanning(s->channel, level(1 - p), level(1 + p));
 }
 
 void MixerAudio::setLoop(VoiceHandle v, bool loop) {

@@ -31,6 +31,7 @@ public:
     void setLoop(VoiceHandle v, bool loop) override;
     void pauseVoice(VoiceHandle v) override;
     void resumeVoice(VoiceHandle v) override;
+    void setPan(VoiceHandle v, float pan) override;
 
     void pump();                        // once a frame: restarts voices that were switched to loop
     bool playing(VoiceHandle v) const;  // still sounding (paused counts)

@@ -58,9 +58,9 @@ TEST_F(FigureRoom, EachFigureShowsWhereItStandsInItsOwnColours) {
         const char* path;
         const char* material;
     };
-    for (auto [path, material] : {Part{"Father/Shirt", "Father_Shirt"}, Part{"Mother/Shirt", "Mother_Shirt"},
-                                  Part{"Player/Shirt", "Player_Shirt_1"}, Part{"Baby/Shirt", "Baby_Shirt"},
-                                  Part{"Mother/Hair", "Mother_Hair"}, Part{"Father/Trousers/LegL", "Father_Trousers"}}) {
+    for (auto [path, material] : {Part{"Father/Hips/Torso/Shirt", "Father_Shirt"}, Part{"Mother/Hips/Torso/Shirt", "Mother_Shirt"},
+                                  Part{"Player/Hips/Torso/Shirt", "Player_Shirt_1"}, Part{"Baby/Hips/Torso/Shirt", "Baby_Shirt"},
+                                  Part{"Mother/Hips/Torso/Head/Hair", "Mother_Hair"}, Part{"Father/Hips/LegL/LegLMesh", "Father_Trousers"}}) {
         SCOPED_TRACE(path);
         Color want = world->assets().load<Material>(material)->color;
         EXPECT_GT(matching(img, onScreen(path, img), want), 20);
@@ -69,16 +69,18 @@ TEST_F(FigureRoom, EachFigureShowsWhereItStandsInItsOwnColours) {
 
 TEST_F(FigureRoom, ASkinSwapChangesTheFiveBodyParts) {
     FrameImage before = shot();
-    const char* slots[] = {"Hair", "Shoes", "Skin", "Shirt", "Trousers"};
-    for (const char* slot : slots)
-        obj(std::string("Player/") + slot).getComponent<MeshRenderer>()->material =
+    const std::pair<const char*, const char*> slots[] = {
+        {"Hair", "Hips/Torso/Head/Hair"}, {"Shoes", "Hips/LegL/ShinL/FootL/Shoes"}, {"Skin", "Hips/Torso/Head/Skin"},
+        {"Shirt", "Hips/Torso/Shirt"}, {"Trousers", "Hips/Trousers"}};
+    for (auto [slot, path] : slots)
+        obj(std::string("Player/") + path).getComponent<MeshRenderer>()->material =
             world->assets().load<Material>(std::string("Player_") + slot + "_2");
     FrameImage after = shot();
     Color shirt2 = world->assets().load<Material>("Player_Shirt_2")->color;
-    EXPECT_EQ(matching(before, onScreen("Player/Shirt", before), shirt2), 0);
-    EXPECT_GT(matching(after, onScreen("Player/Shirt", after), shirt2), 20);
+    EXPECT_EQ(matching(before, onScreen("Player/Hips/Torso/Shirt", before), shirt2), 0);
+    EXPECT_GT(matching(after, onScreen("Player/Hips/Torso/Shirt", after), shirt2), 20);
     // The followers of a part (the other sleeve) change with it.
-    EXPECT_GT(matching(after, onScreen("Player/Shirt/SleeveR", after), shirt2, 3), 5);
+    EXPECT_GT(matching(after, onScreen("Player/Hips/Torso/ArmR/ArmRMesh", after), shirt2, 3), 5);
     if (const char* dir = std::getenv("HH_SHOT_DIR")) after.writePng(std::filesystem::path(dir) / "figure_room_skin2.png");
 }
 

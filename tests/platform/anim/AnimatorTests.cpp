@@ -141,6 +141,72 @@ TEST_F(AnimatorTest, AnimatorAndStateSpeedsScaleStateTime) {
     }
 }
 
+TEST_F(AnimatorTest, SpeedParameterSetsThePaceOfItsState) {
+    // "Stride": a 1 s loop at state speed 0.5 times "Magnitude", an event at 0.5 s adding 1.
+    struct Case {
+        float magnitude;
+        int events;  // in 2 s
+    };
+    for (Case c : {Case{2, 2}, Case{4, 4}, Case{1, 1}, Case{0, 0}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.magnitude);
+        receiver->total = 0;
+        animator->setFloat("Magnitude", c.magnitude);
+        animator->play("Stride");
+        world.runFor(2.0f + kStep / 2, kStep);
+        EXPECT_EQ(receiver->total, c.events);
+        EXPECT_TRUE(animator->isInState("Stride"));
+    }
+    // A change reaches the state that plays: from a standstill to a brisk pace.
+    receiver->total = 0;
+    animator->setFloat("Magnitude", 0);
+    animator->play("Stride");
+    world.runFor(1.0f, kStep);
+    EXPECT_EQ(receiver->total, 0);
+    animator->setFloat("Magnitude", 6);
+    world.runFor(1.0f, kStep);
+    EXPECT_EQ(receiver->total, 3);
+}
+
+TEST(AnimatorFade, ATransitionWithADurationFadesThePoseAndOneWithoutSnaps) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    ASSERT_TRUE(world.scenes().loadFromText(R"({"objects": [{"name": "Who",
+        "components": [{"type": "Animator", "controller": "fade"}], "children": [{"name": "Arm"}]}]})",
+                                            "fixture.json", LoadMode::Single));
+    auto* a = world.find("Who")->getComponent<Animator>();
+    Transform& arm = world.find("Who/Arm")->transform();
+    auto pitch = [&] { return glm::degrees(glm::angle(arm.localRotation())); };
+    world.runFor(0.25f, kStep);
+    // "Up" fades over 0.5 s from the arm down at height 1 to raised 90° at height 2.
+    struct Sample {
+        float after, degrees, height;
+    };
+    a->setBool("Up", true);
+    world.step(kStep);  // the transition fires
+    float t = 0;
+    for (Sample s : {Sample{0.25f, 45, 1.5f}, Sample{0.5f, 90, 2}, Sample{1.0f, 90, 2}}) {
+        SCOPED_TRACE(s.after);
+        world.runFor(s.after - t, kStep);
+        t = s.after;
+        EXPECT_NEAR(pitch(), s.degrees, 2.5f);
+        EXPECT_NEAR(arm.localPosition().y, s.height, 0.03f);
+    }
+    // Back down without a duration: at once.
+    a->setBool("Up", false);
+    world.step(kStep);
+    EXPECT_NEAR(pitch(), 0, 1e-3f);
+    EXPECT_FLOAT_EQ(arm.localPosition().y, 1);
+    // Playing a state directly ends a fade under way.
+    a->setBool("Up", true);
+    world.runFor(0.1f, kStep);
+    a->play("Down");
+    a->setBool("Up", false);
+    world.step(kStep);
+    EXPECT_NEAR(pitch(), 0, 1e-3f);
+    a->setBool("Snap", true);
+    world.step(kStep);
+    EXPECT_NEAR(pitch(), 90, 1e-3f);
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
     animator->setTrigger("HitPlayer");
     EXPECT_TRUE(animator->getBool("HitPlayer"));
@@ -295,6 +361,14 @@ TEST(AnimatorData, BrokenControllersReportThePlace) {
          "/parameters/0/type: expected \"float\", \"int\", \"bool\" or \"trigger\""},
         {R"({"states": []})", "/states: an animator needs at least one state"},
         {R"({"states": [{"name": "Idle", "clip": "nothing"}]})", "/states/0/clip: missing clip 'nothing'"},
+        {R"({"states": [{"name": "Idle", "length": 1}],
+             "transitions": [{"from": "Idle", "to": "Idle", "exitTime": 1, "duration": -0.2}]})",
+         "/transitions/0/duration: expected a number ≥ 0"},
+        {R"({"states": [{"name": "Walk", "length": 1, "speedParameter": "Speed"}]})",
+         "/states/0/speedParameter: no parameter 'Speed'"},
+        {R"({"parameters": [{"name": "Moving", "type": "bool"}],
+             "states": [{"name": "Walk", "clip": "door_swing", "speedParameter": "Moving"}]})",
+         "/states/0/speedParameter: parameter 'Moving' is not a float"},
     };
     Assets assets(HH_TEST_DATA);
     for (const Case& c : cases) {

@@ -140,6 +140,34 @@ TEST_F(AudioSourceTest, DistanceFadesSpatialSources) {
     }
 }
 
+TEST_F(AudioSourceTest, SpatialSourcesAreHeardFromTheirSide) {
+    // The listener turned to face +X: its right is -Z, its left +Z.
+    world.find("Camera")->transform().setRotation(fromEuler({0, 90, 0}));
+    struct Case {
+        float blend;
+        Vec3 at;
+        float pan;
+    };
+    radio->volume = 1;
+    radio->play();
+    for (Case c : {Case{1, {0, 0, -3}, 1}, Case{1, {0, 0, 3}, -1}, Case{1, {4, 0, 0}, 0}, Case{1, {3, 0, -3}, 0.70711f},
+                   Case{0.5f, {0, 0, 3}, -0.5f}, Case{0, {0, 0, -3}, 0}, Case{1, {0, 0, 0}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.z << " blend " << c.blend);
+        radio->spatialBlend = c.blend;
+        radio->transform().setPosition(c.at);
+        world.step(kStep);
+        EXPECT_NEAR(radio->effectivePan(), c.pan, 1e-4f);
+        EXPECT_NEAR(backend->voices.at(1).pan, c.pan, 1e-4f);  // the playing voice follows
+    }
+    // A one-shot starts from its side, and so does a sound at a point.
+    radio->spatialBlend = 1;
+    radio->transform().setPosition({0, 0, -3});
+    radio->playOneShot(blip);
+    EXPECT_NEAR(backend->last().pan, 1, 1e-4f);
+    AudioSource::playClipAtPoint(blip, {0, 0, 5});
+    EXPECT_NEAR(backend->last().pan, -1, 1e-4f);
+}
+
 TEST_F(AudioSourceTest, DisablingStopsAndPlayOnAwakePlaysOnActivation) {
     radio->playOnAwake = true;
     radio->play();

@@ -14,6 +14,7 @@ public:
         ClipHandle clip = 0;
         float volume = 0;
         bool loop = false;
+        float pan = 0;
         bool paused = false;
         bool stopped = false;
     };
@@ -33,6 +34,7 @@ public:
     void setLoop(VoiceHandle v, bool loop) override { at(v).loop = loop; }
     void pauseVoice(VoiceHandle v) override { at(v).paused = true; }
     void resumeVoice(VoiceHandle v) override { at(v).paused = false; }
+    void setPan(VoiceHandle v, float pan) override { at(v).pan = pan; }
 
     std::vector<float> soundingVolumes() const {  // voices not stopped, in start order
         std::vector<float> out;

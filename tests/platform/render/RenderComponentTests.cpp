@@ -251,8 +251,17 @@ TEST_F(RenderTest, CamerasProjectWithTheEngineAxes) {
     EXPECT_NEAR(back->x, 0.5f, 1e-4f);
 }
 
+// Every object below t named name.
+void findAll(Transform& t, std::string_view name, std::vector<Transform*>& out) {
+    for (Transform* c : t.children()) {
+        if (c->object().name() == name) out.push_back(c);
+        findAll(*c, name, out);
+    }
+}
+
 // The character figures are built from primitives with the five body parts a skin
-// swaps; every other primitive of a part follows that part's material.
+// swaps, each found once anywhere in the figure; every other primitive of a part
+// follows that part's material.
 TEST(Figures, EachFigureHasTheFiveBodyPartsAndItsOwnSize) {
     World world{WorldConfig{defaultAssetsRoot()}};
     world.scenes().loadFromText(R"({"objects": []})", "figures.json", LoadMode::Single);
@@ -263,8 +272,10 @@ TEST(Figures, EachFigureHasTheFiveBodyPartsAndItsOwnSize) {
         Object* root = world.instantiate(figure);
         ASSERT_TRUE(root);
         for (const char* slot : slots) {
-            Transform* part = root->transform().find(slot);
-            ASSERT_TRUE(part) << slot;
+            std::vector<Transform*> found;
+            findAll(root->transform(), slot, found);
+            ASSERT_EQ(found.size(), 1u) << slot;
+            Transform* part = found.front();
             auto* r = part->object().getComponent<MeshRenderer>();
             ASSERT_TRUE(r && r->material) << slot;
             for (auto* follower : part->object().getComponentsInChildren<MeshRenderer>())
