@@ -250,6 +250,18 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
         Vec3 p = o->transform().position();
         return compare(o->path() + " position", json::array({p.x, p.y, p.z}), s);
     });
+    // How far apart two objects stand on the ground plane (heights ignored, as walkTo does).
+    ScenarioRunner::addExpectation("distance", [](World& w, const json& s) -> R {
+        Object* o = nullptr;
+        if (auto e = needObject(w, s, o)) return e;
+        std::string toPath;
+        if (auto e = optText(s, "to", toPath)) return e;
+        if (toPath.empty()) return "\"distance\" needs a \"to\" path";
+        Object* to = findObject(w, toPath);
+        if (!to) return "no object '" + toPath + "'";
+        const Vec3 a = o->transform().position(), b = to->transform().position();
+        return compare(o->path() + " distance to " + to->path(), std::hypot(a.x - b.x, a.z - b.z), s);
+    });
     ScenarioRunner::addExpectation("active", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;
