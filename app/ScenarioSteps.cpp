@@ -250,6 +250,26 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
         Vec3 p = o->transform().position();
         return compare(o->path() + " position", json::array({p.x, p.y, p.z}), s);
     });
+    // How far an object stands from another on the ground plane (heights ignored, as walkTo
+    // does); "to" may list several paths, and then the nearest of them counts.
+    ScenarioRunner::addExpectation("distance", [](World& w, const json& s) -> R {
+        Object* o = nullptr;
+        if (auto e = needObject(w, s, o)) return e;
+        const json to = s.contains("to") && s["to"].is_string() ? json::array({s["to"]}) : s.value("to", json());
+        if (!to.is_array() || to.empty()) return "\"distance\" needs a \"to\" path or a list of paths";
+        const Vec3 a = o->transform().position();
+        double nearest = 0;
+        std::string name;
+        for (const json& path : to) {
+            if (!path.is_string()) return "\"to\" must hold paths, found " + jsonTypeName(path);
+            Object* other = findObject(w, path.get<std::string>());
+            if (!other) return "no object '" + path.get<std::string>() + "'";
+            const Vec3 b = other->transform().position();
+            const double d = std::hypot(a.x - b.x, a.z - b.z);
+            if (name.empty() || d < nearest) nearest = d, name = other->path();
+        }
+        return compare(o->path() + " distance to " + name, nearest, s);
+    });
     ScenarioRunner::addExpectation("active", [](World& w, const json& s) -> R {
         Object* o = nullptr;
         if (auto e = needObject(w, s, o)) return e;

@@ -4,13 +4,20 @@
 //   him enter and walks her waypoints at time scale 1 for the whole run;
 // - chase: Mother runs after a player who keeps a few metres ahead of her on a round of
 //   the kitchen, the living room and the corridor.
+// - play: Mother walks her waypoints (through the room doors she opens and closes) while
+//   the player, in his own room off her rounds, carries a ball and aims at another
+//   one: the interaction ray finds a usable object every frame and shows the throw hint.
 // The counters say whether the run measured what it claims (a patrol that never saw the
 // player, a chase that never stopped and never caught him, time scale 1).
 
 #include "game/characters/Baby.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/Father_AI.h"
+#include "game/player/Door.h"
 #include "game/player/HidePlace.h"
+#include "game/player/Interact.h"
+#include "game/player/Item_Pickable.h"
+#include "game/player/Lock.h"
 #include "game/player/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
@@ -82,6 +89,48 @@ BENCHMARK(BM_DemonRealmPatrol)->MinTime(2.0);
 
 void BM_DemonRealmPatrolFiguresStill(benchmark::State& state) { patrol(state, false); }
 BENCHMARK(BM_DemonRealmPatrolFiguresStill)->MinTime(2.0);
+void BM_DemonRealmPlay(benchmark::State& state) {
+    auto world = house();
+    Cast cast = castOf(*world);
+    hh::Object* ball = world->find("House/Loose/Ball1");
+    hh::Object* other = world->find("House/Loose/Ball2");
+    hh::game::Interact* interact = hh::game::Interact::instance.get();
+    if (!cast.mother || !cast.player || !ball || !other || !interact || interact->holdingPositions.empty())
+        return state.SkipWithError("no Mother, player, balls or interaction ray");
+    world->runFor(1.0f, kStep);
+    ball->getComponent<hh::game::Item_Pickable>()->PikBox(interact->holdingPositions[0].get());
+    world->runFor(1.0f, kStep);
+    // The second ball floats 1.5 m straight ahead of his eyes, where he stands at the start.
+    const hh::Transform& eyes = interact->transform();
+    other->transform().setPosition(eyes.position() + eyes.forward() * 1.5f);
+    world->runFor(0.2f, kStep);
+    if (interact->ItemPiked.get() != ball) return state.SkipWithError("the player does not carry the ball");
+    if (interact->RayCastCheck() != other) return state.SkipWithError("the ray does not find the second ball");
+
+    int framesSeeing = 0, framesAiming = 0, goals = 0, lastGoal = cast.mother->wpID, doorMoves = 0;
+    const std::vector<hh::game::Door*> doors = world->findObjectsOfType<hh::game::Door>();
+    std::vector<int> doorStates;
+    for (auto* d : doors) doorStates.push_back(d->state);
+    for (auto _ : state) {
+        world->step(kStep);
+        framesSeeing += cast.mother->seePlayer || cast.mother->chasePlayer;
+        framesAiming += interact->RayCastCheck() == other;
+        if (cast.mother->wpID != lastGoal) ++goals, lastGoal = cast.mother->wpID;
+        for (size_t i = 0; i < doors.size(); ++i)
+            if (doors[i]->state != doorStates[i]) ++doorMoves, doorStates[i] = doors[i]->state;
+    }
+    state.counters["framesSeeingPlayer"] = framesSeeing;  // 0: a patrol all along
+    state.counters["aimingShare"] = benchmark::Counter(framesAiming, benchmark::Counter::kAvgIterations);
+    state.counters["carrying"] = interact->ItemPiked.get() == ball;
+    state.counters["patrolGoals"] = goals;
+    state.counters["doorMoves"] = doorMoves;
+    state.counters["doors"] = static_cast<double>(doors.size());
+    state.counters["locks"] = static_cast<double>(world->findObjectsOfType<hh::game::Lock>().size());
+    state.counters["pickables"] = static_cast<double>(world->findObjectsOfType<hh::game::Item_Pickable>().size());
+    state.counters["timeScale"] = world->time().timeScale();
+    state.counters["gameSeconds"] = world->time().time();
+}
+BENCHMARK(BM_DemonRealmPlay)->MinTime(2.0);
 
 // A closed walk over the navigation mesh through the given points in turn and back to
 // the first, as corners with their distance along the walk.

@@ -19,6 +19,7 @@ import house_household
 import house_levels
 import shell_scenes
 import house_figures
+import house_quest
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -151,16 +152,19 @@ def house():
         # beside the doorway would catch him.
         box("Bookcase", (7.88, 1.0, 5.45), (1.6, 2.0, 0.4), "wood"),
         # Father's side table by his place in the living room, with his drink on it: a lock
-        # that takes the pills, the second of the main door's two locks. Using the door's
-        # key hides the inventory icons, so using the table takes the pills out as well.
+        # that takes the pills, after which his padlock keys drop (house_quest.py). Using a
+        # key hides the inventory icons, so using the table takes out the pills, or the
+        # padlock keys once they are collected.
         box("SideTable", (13.1, 0.3, 1.0), (0.5, 0.6, 0.5), "wood", tag="Interact", extra=[
             {"type": "InteractCallEvent", "interactEvent": [
-                {"target": "Player", "component": "Inventory", "method": "SelectItem", "arg": "pills"}]}]),
+                {"target": "Player", "component": "Inventory", "method": "SelectItem", "arg": name}
+                for name in ("pills", house_quest.PADLOCK_KEYS_NAME)]}]),
         box("Drink", (13.1, 0.67, 1.0), (0.07, 0.14, 0.07), "#c8e0f0", collide=False, tag="Interact", extra=[
             {"type": "BoxCollider", "size": v(0.2, 0.2, 0.2), "navArea": "None"},
-            {"type": "Lock", "door": "House/MainDoor", "needItem": PILLS_ID, "removeAfterOpen": True,
-             "unlockSound": "chime"},
+            {"type": "Lock", "needItem": PILLS_ID, "removeAfterOpen": True, "unlockAnim": "Drugged",
+             "unlockSound": "chime"}, house_quest.drink_clip(),
             {"type": "OffscreenIndicator", "enabled": False, "offset": v(0, 0.25, 0)}]),
+        house_quest.father_keys(),
         # Hall: shoe cabinet by the main door.
         box("ShoeCabinet", (19.5, 0.5, 1.0), (0.6, 1.0, 1.4), "wood"),
         # Laundry: washing machine and dryer.
@@ -297,7 +301,8 @@ def laundry_puzzle():
 
 # Item ids and the hand anchor (Inventory.handsPos) each sits at: keys to the right hand,
 # the pills and the cup to the left.
-ITEM_RECORDS = [("key", STOREROOM_KEY_ID, 0), ("pills", PILLS_ID, 1), ("mainkey", MAIN_KEY_ID, 0), ("cup", CUP_ID, 1)]
+ITEM_RECORDS = [("key", STOREROOM_KEY_ID, 0), ("pills", PILLS_ID, 1), ("mainkey", MAIN_KEY_ID, 0), ("cup", CUP_ID, 1),
+                (house_quest.PADLOCK_KEYS_NAME, house_quest.PADLOCK_KEYS_ID, 0)]
 
 
 def items_database():
@@ -369,7 +374,7 @@ def door_clip(name, length, keys):
 def main_door():
     """The locked main door in the hall's east wall: a leaf on a hinge at the south jamb,
     with a face on each side (0 inside, 1 outside). It stays shut until its key unlocks it
-    and the pills are in Father's drink (its one lock)."""
+    and Father's keys open its two padlocks."""
     thick, width, height = 0.05, DOOR_W, 2.2
 
     def face(name, side, x):
@@ -389,10 +394,11 @@ def main_door():
                     door_clip("TryOpen", 0.4, [(0, 0), (0.1, 1.5), (0.2, -1), (0.3, 1), (0.4, 0)])]},
                 {"type": "Door", "animationDoor": "House/MainDoor", "openNameA": "OpenA", "openNameB": "OpenB",
                  "closeNameA": "CloseA", "closeNameB": "CloseB", "tryOpenName": "TryOpen", "locked": True,
-                 "keyID": MAIN_KEY_ID, "locksCount": 1, "openSound": "door_open", "closeSound": "door_close",
+                 "keyID": MAIN_KEY_ID, "locksCount": 2, "openSound": "door_open", "closeSound": "door_close",
                  "tryOpenSound": "thud", "unlockSound": "chime"}],
             "children": [empty("Hinge", (0, 0, 0), children=[
-                face("Inside", 0, -thick / 2), face("Outside", 1, thick / 2)])]}
+                face("Inside", 0, -thick / 2), face("Outside", 1, thick / 2)])]
+            + house_quest.padlocks("House/MainDoor", MAIN_DOOR_LAYER, -thick, width - 0.2)}
 
 
 ROOM_DOOR_LAYER = 8  # Mother's doorsLayer: she opens these on her rounds

@@ -86,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"StoreBool", R"({"expect": "store", "key": "coins", "equals": true})", "compares with a text or a number"},
         BadStep{"ActiveFlagNumber", R"({"expect": "active", "object": "Box", "inHierarchy": 1, "equals": true})",
                 "\"inHierarchy\" must be true or false"},
-        BadStep{"ExistsObjectNumber", R"({"expect": "exists", "object": 5, "equals": true})", "\"object\" must be a text"}),
+        BadStep{"ExistsObjectNumber", R"({"expect": "exists", "object": 5, "equals": true})", "\"object\" must be a text"},
+        BadStep{"DistanceWithoutTo", R"({"expect": "distance", "object": "Box", "lessThan": 1})", "\"distance\" needs a \"to\" path"},
+        BadStep{"DistanceToNumber", R"({"expect": "distance", "object": "Box", "to": ["Box", 3], "lessThan": 1})",
+                "\"to\" must hold paths, found an integer"},
+        BadStep{"DistanceToNothing", R"({"expect": "distance", "object": "Box", "to": "Nowhere", "lessThan": 1})",
+                "no object 'Nowhere'"}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(Run, GoodStepsStillWork) {
@@ -99,6 +104,22 @@ TEST_F(Run, GoodStepsStillWork) {
         {"do": "timeScale", "value": 0.5},
         {"expect": "timeScale", "lessThan": 0.6, "greaterThan": 0.4}
     ]})"), 0) << printed;
+}
+
+TEST_F(Run, DistanceIsMeasuredOnTheGroundPlane) {
+    world.createObject("Other").transform().setPosition({3, 50, 4});
+    world.createObject("Far");
+    EXPECT_EQ(run(R"({"steps": [
+        {"expect": "distance", "object": "Box", "to": "Other", "near": 5, "tolerance": 1e-4},
+        {"do": "move", "object": "Box", "position": [3, 0, 1]},
+        {"expect": "distance", "object": "Other", "to": "Box", "lessThan": 3.01, "greaterThan": 2.99},
+        {"do": "move", "object": "Far", "position": [3, 0, 10]},
+        {"expect": "distance", "object": "Other", "to": ["Far", "Box"], "near": 3, "tolerance": 1e-4},
+        {"do": "move", "object": "Far", "position": [3, 0, 5]},
+        {"expect": "distance", "object": "Other", "to": ["Box", "Far"], "near": 1, "tolerance": 1e-4}
+    ]})"), 0) << printed;
+    EXPECT_EQ(run(R"({"steps": [{"expect": "distance", "object": "Box", "to": "Other", "greaterThan": 3.5}]})"), 1);
+    EXPECT_THAT(printed, HasSubstr("Box distance to Other"));
 }
 
 // An action for these tests: logs the step's "text" on the channel "test".
