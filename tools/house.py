@@ -14,6 +14,8 @@ import json
 import os
 import sys
 
+import house_props
+
 WALL_H = 2.6
 WALL_T = 0.15
 DOOR_W = 1.3
@@ -787,10 +789,10 @@ def managers():
 
 
 def scene():
-    return {
+    return house_props.add_to_house({
         "settings": {"navigation": {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45}},
         "objects": [house(), waypoints(), hide_places()] + managers() + [player(), mother(), father(), ui()],
-    }
+    }, ROOMS)
 
 
 def simple_canvas(children):
@@ -830,7 +832,11 @@ def menu_scene():
         simple_canvas([
             label("Title", "Hush House", (1200, 200), (0, 250), font=120, color="#f0e0c0"),
             big_button("PlayButton", "Play", (0, -40), "Play", "Load", "SceneSwitch"),
+            big_button("RangeButton", "Shooting range", (0, -180), "Range", "Load", "SceneSwitch"),
+            house_props.gun_shop(600, -80)[1],
         ]),
+        {"name": "Range", "components": [{"type": "SceneSwitch", "sceneName": "ShootingRange"}]},
+        house_props.gun_shop()[0],
     ]}
 
 
@@ -863,7 +869,7 @@ def punishment_scene():
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     for name, doc in (("DemonRealm", scene()), ("Mode_Selection", menu_scene()),
-                      ("DemonRealmPunishment", punishment_scene())):
+                      ("DemonRealmPunishment", punishment_scene()), ("ShootingRange", house_props.shooting_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")
         with open(out, "w") as f:
             json.dump(doc, f, indent=1)

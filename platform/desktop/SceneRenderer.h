@@ -14,6 +14,7 @@
 
 namespace hh {
 
+class ParticleDrawer;
 class World;
 
 class SceneRenderer {
@@ -27,6 +28,7 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool ready() const { return lit_ != 0 && depth_ != 0; }
+    const ParticleDrawer& particles() const { return *particles_; }
     // Draws into the bound framebuffer of this size.
     void draw(World& world, int width, int height);
 
@@ -70,6 +72,7 @@ private:
     std::unordered_map<const TextureImage*, GpuTexture> textures_;
     long frame_ = 0;
     Stats stats_;
+    std::unique_ptr<ParticleDrawer> particles_;  // effects, after the surfaces
 };
 
 }  // namespace hh
