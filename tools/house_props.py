@@ -345,21 +345,22 @@ def gun_shop(x=0, y=0):
     return models, shop
 
 
-def creature(name, pos, bar_slot):
-    """A hit target: a horned blob tagged "Enemy" whose health shows on a bar of the HUD."""
+def creature(name, pos):
+    """A hit target: a horned blob tagged "Enemy" whose health shows on a bar of the HUD.
+    Its origin is its middle, where beams are aimed."""
     return node(name, pos, tag="Enemy", comps=[
-        {"type": "BoxCollider", "size": v(0.9, 1.5, 0.9), "center": v(0, 0.75, 0)},
+        {"type": "BoxCollider", "size": v(0.9, 1.5, 0.9)},
         {"type": "KT_HittedObject", "startHealth": 100, "healthBar": f"Canvas/Health/{name}/Fill"}],
         children=[
-            solid("Body", (0, 0.6, 0), (0.9, 1.2, 0.9), "#5a8a3a", shape="Capsule"),
-            solid("EyeL", (-0.18, 1.0, 0.4), (0.14, 0.14, 0.06), "#ffee40"),
-            solid("EyeR", (0.18, 1.0, 0.4), (0.14, 0.14, 0.06), "#ffee40"),
-            solid("HornL", (-0.25, 1.35, 0), (0.08, 0.3, 0.08), "#e0e0d0"),
-            solid("HornR", (0.25, 1.35, 0), (0.08, 0.3, 0.08), "#e0e0d0"),
+            solid("Body", (0, -0.15, 0), (0.9, 1.2, 0.9), "#5a8a3a", shape="Capsule"),
+            solid("EyeL", (-0.18, 0.25, 0.4), (0.14, 0.14, 0.06), "#ffee40"),
+            solid("EyeR", (0.18, 0.25, 0.4), (0.14, 0.14, 0.06), "#ffee40"),
+            solid("HornL", (-0.25, 0.6, 0), (0.08, 0.3, 0.08), "#e0e0d0"),
+            solid("HornR", (0.25, 0.6, 0), (0.08, 0.3, 0.08), "#e0e0d0"),
         ])
 
 
-TARGETS = [("Creature1", (-3, 0, 10)), ("Creature2", (0, 0, 12)), ("Creature3", (3, 0, 10))]
+TARGETS = [("Creature1", (-3, 0.75, 10)), ("Creature2", (0, 0.75, 12)), ("Creature3", (3, 0.75, 10))]
 
 
 def health_bars():
@@ -478,7 +479,7 @@ def shooting_scene():
                                        "center": v(0, 1, 0)}] + comps,
                     children=[solid("Pad", (0, 0.05, 0), (1.0, 0.1, 1.0), color)] + list(children))
 
-    targets = [creature(name, pos, i) for i, (name, pos) in enumerate(TARGETS)]
+    targets = [creature(name, pos) for name, pos in TARGETS]
     counter = node("KillGoal", comps=[{"type": "EnemyKilledCount", "TotalKilled": 3, "KilledText": "Canvas/Kills",
                                        "pointer": ["Level1/Pointers"]}])
     pointers = node("Pointers", active=False, children=[
@@ -497,8 +498,7 @@ def shooting_scene():
         {"name": "GameManager", "components": [
             {"type": "AudioSource"},
             {"type": "GameManger", "basement": False, "au_gamemanager": "GameManager", "coinsText": "Canvas/Coins",
-             "coinspanel": "Canvas/CoinsPanel", "bloodparticles": "BloodBurst", "canvas": "Canvas",
-             "monsters": [f"Level1/{name}" for name, _ in TARGETS]}]},
+             "coinspanel": "Canvas/CoinsPanel", "bloodparticles": "BloodBurst", "canvas": "Canvas"}]},
         {"name": "Toasts", "components": [{"type": "ToastUtils"}]},
         {"name": "Menu", "components": [{"type": "SceneSwitch", "sceneName": "Mode_Selection"}]},
         range_player(),
