@@ -79,6 +79,16 @@ TEST_F(Particles, PausedGameFreezesThemAndDeactivationClearsThem) {
     EXPECT_EQ(ParticleWorld::of(world).systems().size(), 1u);
 }
 
+TEST_F(Particles, PlayOnAwakeBurstsOnEveryActivation) {
+    load(R"("playOnAwake": true, "burst": 7, "lifetime": 100)");
+    EXPECT_EQ(live(), 7);
+    world.runFor(0.5f, kStep);
+    EXPECT_EQ(live(), 7);
+    fx->setActive(false);
+    fx->setActive(true);
+    EXPECT_EQ(live(), 7);
+}
+
 TEST_F(Particles, PlayOnAwakeAndLoopKeepEmitting) {
     load(R"("playOnAwake": true, "loop": true, "burst": 0, "rate": 32, "duration": 0.1, "lifetime": 10)");
     world.runFor(1.0f, kStep);
