@@ -128,19 +128,19 @@ def punching_bag():
         {"type": "MousePunchingBag", "animator": path, "au": path, "punchingSound": "punch",
          "punchingScripts": f"{path}/Punch"}],
         children=[
-            solid("Stand", (0, 1.0, -0.35), (0.08, 2.0, 0.08), "#303030"),
-            solid("Arm", (0, 1.97, -0.12), (0.06, 0.06, 0.5), "#303030"),
+            solid("Stand", (0, 1.0, 0.35), (0.08, 2.0, 0.08), "#303030"),
+            solid("Arm", (0, 1.97, 0.12), (0.06, 0.06, 0.5), "#303030"),
             # The bag swings from its chain at the top.
-            node("Body", (0, 1.95, 0.1), children=[
+            node("Body", (0, 1.95, -0.1), children=[
                 solid("Chain", (0, -0.1, 0), (0.02, 0.2, 0.02), "#a0a0a0"),
                 solid("Bag", (0, -0.75, 0), (0.42, 1.1, 0.42), "#a02020", shape="Cylinder")]),
             # The punch: a glove that shoots out at the bag and a burst where it lands.
-            node("Punch", (0, 1.25, 0.9), active=False, comps=[
+            node("Punch", (0, 1.25, -0.95), active=False, comps=[
                 {"type": "Punching", "BoxStretch": f"{path}/Punch/Glove", "PunchParticles": f"{path}/Punch/Burst"}],
                 children=[
-                    node("Glove", (0, 0, 0), rot=(0, 180, 0), scale=(1, 1, 0.2),
+                    node("Glove", (0, 0, 0), scale=(1, 1, 0.2),
                          children=[solid("Fist", (0, 0, 0.35), (0.22, 0.2, 0.7), "#e04040")]),
-                    effect("Burst", (0, 0, -0.65), burst=40, lifetime=0.5, speed=2.5, spread=0.8, size=0.05,
+                    effect("Burst", (0, 0, 0.65), burst=40, lifetime=0.5, speed=2.5, spread=0.8, size=0.05,
                            color="#fff070", endColor="#ff400000")]),
         ])
 
@@ -286,7 +286,7 @@ def house_panels(machine):
                  font=40),
             button("Start", "Start", (420, 110), (0, -80), machine, "StartGame", "MouseMachine", color="#2f7a3a"),
         ], color="#000000a0"),
-        {"name": "MouseGame", "active": False, "components": [rect((0.5, 1), (420, 150), (0, -110))], "children": [
+        {"name": "MouseGame", "active": False, "components": [rect((0.5, 1), (420, 150), (0, -170))], "children": [
             text("Timer", "00:45", (420, 90), (0, 30), font=72, color="#ffe08a"),
             button("Stop", "Stop", (200, 60), (0, -45), machine, "StopGame", "MouseMachine"),
         ]},
@@ -312,12 +312,13 @@ def gun_shop(x=0, y=0):
     """The gun shop panel: one gun at a time with its name, price or state, stepping
     buttons, buy or choose, and free coins for a video. The display models stand in the
     menu's view, one shown at a time. Returns the world objects and the panel."""
-    models = node("GunModels", (1.9, 2.5, 0), children=[
+    models = node("GunModels", (1.9, 2.75, 0), children=[
         node(name, (0, 0, 0), rot=(0, 60, 0), active=i == 0, children=[
             solid("Body", (0, 0, 0), (0.16, 0.22, 0.7), color),
             solid("Barrel", (0, 0.05, 0.5), (0.07, 0.07, 0.4), "#303030"),
             solid("Grip", (0, -0.2, -0.15), (0.1, 0.3, 0.12), "#402a20")])
-        for i, (name, _, color) in enumerate(GUNS)])
+        for i, (name, _, color) in enumerate(GUNS)] + [
+        node("ShopLight", (0, 0.6, -1.2), comps=[{"type": "Light", "kind": "Point", "range": 4, "intensity": 1.4}])])
     shop = {"name": "GunShop", "components": [
         rect((0.5, 0.5), (640, 520), (x, y)), {"type": "Image", "color": "#101820c0"},
         {"type": "GunSelectionSystem",
@@ -370,7 +371,7 @@ def health_bars():
                                                   {"type": "Image", "color": "#00000090"}],
                      "children": [
                          {"name": "Fill", "components": [rect(full=True), {"type": "Image", "color": "#d03030",
-                                                                            "fillMethod": "Horizontal",
+                                                                            "imageType": "Filled", "fillMethod": "Horizontal",
                                                                             "fillAmount": 1}]},
                          text("Name", name, (260, 34), (0, 0), font=24)]})
     return {"name": "Health", "components": [rect(full=True)], "children": bars}
@@ -379,12 +380,13 @@ def health_bars():
 def range_player():
     guns = []
     for i, (name, _, color) in enumerate(GUNS):
-        guns.append(node(f"Gun{i}", (0.25, -0.25, 0.5), active=False, layer=2, comps=[
+        guns.append(node(f"Gun{i}", (0.2, -0.18, 0.45), active=False, layer=2, comps=[
             {"type": "Zarn_DemoLasers", "FirePoint": f"Player/Camera/Gun{i}/Muzzle", "beamTemplates": ["Beam"],
              "firefiller": "Canvas/Ammo/Fill", "firebtn": "Canvas/Fire", "reloadgun": "Canvas/Reload"}],
-            children=[solid("Body", (0, 0, 0), (0.08, 0.1, 0.35), color, layer=2),
-                      node("Muzzle", (0, 0.02, 0.35))]))
-    guns.append(node("Mage", (0.25, -0.25, 0.5), active=False, layer=2, comps=[
+            children=[solid("Body", (0, 0, 0), (0.035, 0.045, 0.18), color, layer=2),
+                      solid("Barrel", (0, 0.01, 0.12), (0.02, 0.02, 0.08), "#303030", layer=2),
+                      node("Muzzle", (0, 0.01, 0.18))]))
+    guns.append(node("Mage", (0.2, -0.18, 0.45), active=False, layer=2, comps=[
         {"type": "Zarn_DemoLasers", "FirePoint": "Player/Camera/Mage/Muzzle", "beamTemplates": ["Beam"],
          "firefiller": "Canvas/MageAmmo/Fill", "firebtn": "Canvas/Fire", "reloadgun": "Canvas/Reload"}],
         children=[solid("Staff", (0, 0, 0.1), (0.04, 0.04, 0.6), "#8040c0", layer=2), node("Muzzle", (0, 0, 0.42))]))
@@ -423,7 +425,7 @@ def range_ui():
     def bar(name, pos, color):
         return {"name": name, "components": [rect((1, 0), (300, 30), pos), {"type": "Image", "color": "#00000090"}],
                 "children": [{"name": "Fill", "components": [rect(full=True), {"type": "Image", "color": color,
-                                                                                "fillMethod": "Horizontal",
+                                                                                "imageType": "Filled", "fillMethod": "Horizontal",
                                                                                 "fillAmount": 1}]}]}
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Crosshair", "components": [rect((0.5, 0.5), (14, 14), (0, 0)), {"type": "Image", "color": "white"}]},
