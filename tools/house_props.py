@@ -67,10 +67,11 @@ def text(name, t, size, pos, font=40, color="white", anchor=(0.5, 0.5)):
                                                                    "color": color, "alignment": "MiddleCenter"}]}
 
 
-def button(name, label, size, pos, target, method, component, color="#2d4a6b", anchor=(0.5, 0.5)):
+def button(name, label, size, pos, target=None, method=None, component=None, color="#2d4a6b", anchor=(0.5, 0.5)):
+    """A button; without a target its owner binds it in code."""
+    clicks = [{"target": target, "component": component, "method": method}] if target else []
     return {"name": name, "components": [rect(anchor, size, pos), {"type": "Image", "color": color},
-                                         {"type": "Button", "onClick": [{"target": target, "component": component,
-                                                                         "method": method}]}],
+                                         {"type": "Button", "onClick": clicks}],
             "children": [text("Label", label, size, (0, 0), font=36)]}
 
 
@@ -334,12 +335,10 @@ def gun_shop(x=0, y=0):
             text("Price", "", (400, 60), (0, 5), font=40),
             text("State", "", (400, 60), (0, -50), font=40, color="#a0e0a0"),
             # The shop binds its four buttons itself.
-            button("Prev", "<", (100, 100), (-250, 20), "Canvas/GunShop", "UpdateGunDisplay", "GunSelectionSystem"),
-            button("Next", ">", (100, 100), (250, 20), "Canvas/GunShop", "UpdateGunDisplay", "GunSelectionSystem"),
-            button("Buy", "Buy", (260, 90), (-150, -170), "Canvas/GunShop", "UpdateGunDisplay", "GunSelectionSystem",
-                   color="#7a5a20"),
-            button("Select", "Choose", (260, 90), (-150, -170), "Canvas/GunShop", "UpdateGunDisplay",
-                   "GunSelectionSystem", color="#2f7a3a"),
+            button("Prev", "<", (100, 100), (-250, 20)),
+            button("Next", ">", (100, 100), (250, 20)),
+            button("Buy", "Buy", (260, 90), (-150, -170), color="#7a5a20"),
+            button("Select", "Choose", (260, 90), (-150, -170), color="#2f7a3a"),
             button("FreeCoins", "500 coins (video)", (290, 90), (150, -170), "Canvas/GunShop", "freecoins",
                    "GunSelectionSystem", color="#2d4a6b"),
         ]}

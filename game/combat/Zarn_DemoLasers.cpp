@@ -49,7 +49,10 @@ void Zarn_DemoLasers::MageFire() {
 }
 
 void Zarn_DemoLasers::shoot() {
-    if (Instance) world().destroy(*Instance);
+    if (Object* old = Instance.get()) {
+        old->setActive(false);  // gone at once: it deals no damage in this frame
+        world().destroy(*old);
+    }
     Instance = {};
     LaserScript = {};
     LaserScript2 = {};
@@ -71,6 +74,7 @@ void Zarn_DemoLasers::dontfire() {
     if (LaserScript) LaserScript->DisablePrepare();
     if (LaserScript2) LaserScript2->DisablePrepare();
     if (Instance) {
+        // A weapon put away meanwhile runs no sequence: its beam goes at once.
         if (isActiveAndEnabled())
             startSequence(removeLater(Instance));
         else

@@ -18,11 +18,13 @@ void ensureKey(World& w, std::string_view key) {
 bool unlocked(World& w, std::string_view key) { return Store::of(w).getInt(key) != 0; }
 
 void open(const Component& prop, GameManger* gm, Object* panel) {
+    // Without a panel there would be no close button: the game must not stop.
+    if (!panel) {
+        logWarn("game", "{}: no offer panel to show; the game goes on", prop.object().path());
+        return;
+    }
     if (gm && gm->Player_Controller) gm->Player_Controller->setActive(false);
-    if (panel)
-        panel->setActive(true);
-    else
-        logWarn("game", "{}: no offer panel to show", prop.object().path());
+    panel->setActive(true);
     prop.world().time().setTimeScale(0);
 }
 

@@ -19,7 +19,8 @@ namespace propoffer {
 void ensureKey(World& w, std::string_view key);
 bool unlocked(World& w, std::string_view key);  // the key holds anything but 0
 
-// Hides the player's controls, shows panel and pauses the game (time scale 0).
+// Hides the player's controls, shows panel and pauses the game (time scale 0). Without
+// a panel (no gameplay manager, or its panel unset) it only logs: nothing could close it.
 void open(const Component& prop, GameManger* gm, Object* panel);
 // Hides panel, shows the player's controls and lets the game run again.
 void close(World& w, GameManger* gm, Object* panel);

@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/EventList.h"
+#include "platform/core/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
@@ -28,15 +29,16 @@ struct PropCase {
     const char* get;    // the panel's get button
     const char* cross;  // the panel's close button
     const char* panel;
+    const char* managerField;  // the gameplay manager's field that names the panel
 };
 
 const PropCase kProps[] = {
     {"Cleaner", "vacuumerobotcleaner", "Cleaner", "RobotCleaner", "StartMovingObject", "Get_RobotCleaner",
-     "Cross_RobotCleaner", "Canvas/CleanerOffer"},
+     "Cross_RobotCleaner", "Canvas/CleanerOffer", "RoboticCleaner"},
     {"Bag", "punchingbag", "Bag", "MousePunchingBag", "StartPunchingBag", "Get_PunchingBag", "Cross_PunchingBag",
-     "Canvas/BagOffer"},
+     "Canvas/BagOffer", "PunchingBagPannel"},
     {"Laser", "laserlight", "Laser", "LaserLightParticles", "StartLaserLight", "Get_LaserLight", "Cross_LaserLight",
-     "Canvas/LaserOffer"},
+     "Canvas/LaserOffer", "LaserLightPannel"},
 };
 
 class LockedProp : public PropsRoom, public ::testing::WithParamInterface<PropCase> {
@@ -102,6 +104,16 @@ TEST_P(LockedProp, WithoutAnAdManagerTheGetButtonDoesNothing) {
     EXPECT_TRUE(paused());
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(store->getInt(c.key), 0);
+}
+
+TEST_P(LockedProp, WithoutItsPanelTheUseIsLoggedAndTheGameGoesOn) {
+    const PropCase& c = GetParam();
+    open(false, [&](nlohmann::json& doc) { component(doc, "Manager", "GameManger").erase(c.managerField); });
+    LogCapture log;
+    call(c.use);
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_TRUE(active("Canvas/Controls"));
+    EXPECT_TRUE(log.contains("no offer panel to show"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Props, LockedProp, ::testing::ValuesIn(kProps),
