@@ -450,6 +450,14 @@ def range_ui():
                                              {"type": "Button", "onClick": [{"target": "Canvas/GunOffer",
                                                                              "method": "SetActive", "arg": False}]}],
              "children": [text("Label", "No thanks", (420, 110), (0, 0), font=36)]}]),
+        panel("StandOffer", [
+            text("Title", "The Ray, for good", (1000, 100), (0, 120), font=60, color="#ffe08a"),
+            button("Get", "Take it (video)", (460, 110), (-250, -60), "RayStand", "Showrewarded", "GunTrigger",
+                   color="#2f7a3a"),
+            {"name": "Close", "components": [rect((0.5, 0.5), (420, 110), (250, -60)), {"type": "Image", "color": "#2d4a6b"},
+                                             {"type": "Button", "onClick": [{"target": "Canvas/StandOffer",
+                                                                             "method": "SetActive", "arg": False}]}],
+             "children": [text("Label", "No thanks", (420, 110), (0, 0), font=36)]}]),
         panel("MageOffer", [
             text("Title", "The mage's staff", (1000, 100), (0, 120), font=60, color="#d0a0ff"),
             button("Get", "Take it (video)", (460, 110), (-250, -60), holder, "takemage", "PlayerGunFire",
@@ -509,6 +517,8 @@ def shooting_scene():
                       solid("Body", (0, 0, 0), (0.12, 0.16, 0.5), color), sparkle("Glow", "#fff0a0", pos=(0, 0.2, 0))])
                   for name, _, color in GUNS])]),
         stand("GunStand", (-5, 0, 2), [{"type": "Gun_Triggers_Check", "Gun_Num": 2}], "#b040c0"),
+        stand("RayStand", (-5, 0, -3), [{"type": "GunTrigger", "GunPanel": "Canvas/StandOffer", "Gun_Num": 1}],
+              "#d0a040"),
         stand("MageStand", (5, 0, 2), [{"type": "MagicMageTrigger", "panel": "Canvas/MageOffer"}], "#8040c0"),
         level,
         range_ui(),
