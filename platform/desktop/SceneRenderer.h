@@ -28,7 +28,6 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool ready() const { return lit_ != 0 && depth_ != 0; }
-    const ParticleDrawer& particles() const { return *particles_; }
     // Draws into the bound framebuffer of this size.
     void draw(World& world, int width, int height);
 
