@@ -20,6 +20,7 @@ import house_levels
 import shell_scenes
 import house_figures
 import house_quest
+import house_props
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -810,7 +811,7 @@ def scene():
         + managers() + [house_levels.with_tutorial(player()), mother(), father(), house_levels.with_levels_ui(ui())],
     }
     house_household.add_household(doc)
-    return doc
+    return house_props.add_to_house(doc, ROOMS)
 
 
 def simple_canvas(children):
@@ -842,7 +843,8 @@ def main():
     for name, doc in (("DemonRealm", scene()), ("Splash", shell_scenes.splash_scene()),
                       ("Consent", shell_scenes.consent_scene()), ("Mode_Selection", shell_scenes.menu_scene()),
                       ("DemonRealmPunishment", house_levels.punishment_scene()),
-                      ("BasementEnvironment", house_household.basement_scene())):
+                      ("BasementEnvironment", house_household.basement_scene()),
+                      ("ShootingRange", house_props.shooting_scene())):
         out = os.path.join(root, "assets", "scenes", name + ".json")
         with open(out, "w") as f:
             json.dump(doc, f, indent=1)

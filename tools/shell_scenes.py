@@ -261,21 +261,25 @@ def settings_panel():
 
 
 def gun_shop_slot():
-    """The gun shop's panel and its menu button, when tools/house_props.py provides the panel
-    (a function gun_shop_panel(menu_path) returning a panel named "GunPanel")."""
+    """The gun shop (its world objects, its panel and the menu's Guns button) and the way to
+    the shooting range, when tools/house_props.py provides them (a function
+    gun_shop_panel(menu_path) returning the world objects and a panel)."""
     try:
         import house_props
         make = house_props.gun_shop_panel
     except (ImportError, AttributeError):
-        return [], []
-    shop = make("Menu")
-    return [shop], [button("Guns", "Guns", (440, 100), (-500, -380), [
-        ("Menu", "Mainmenu", "FallsAllPanels"), ("Canvas/" + shop["name"], None, "SetActive", True)], icon="fire")]
+        return [], [], []
+    world, shop = make("Menu")
+    world = world + [node("Range", [{"type": "SceneSwitch", "sceneName": "ShootingRange"}])]
+    return world, [shop], [
+        button("Guns", "Guns", (440, 100), (-500, -350), [
+            ("Menu", "Mainmenu", "FallsAllPanels"), ("Canvas/" + shop["name"], None, "SetActive", True)], icon="fire"),
+        button("Range", "Shooting range", (440, 100), (0, -220), [("Range", "SceneSwitch", "Load")], icon="fire")]
 
 
 def menu_scene():
     menu = ("Menu", "Mainmenu")
-    shop_panels, shop_buttons = gun_shop_slot()
+    shop_world, shop_panels, shop_buttons = gun_shop_slot()
     promoted = [button("Game%d" % n, "Game %d" % n, (420, 100), (0, 260 - n * 120),
                        [menu + ("PromotedGame", n)]) for n in range(1, 6)]
     main_panel = panel("MainMenuPanel", [
@@ -304,6 +308,7 @@ def menu_scene():
         {"name": "KeyLight", "transform": {"rotation": [35, 25, 0]},
          "components": [{"type": "Light", "kind": "Directional", "intensity": 1.0}]},
         preview_figure(),
+    ] + shop_world + [
         # The frame-rate overlay, switched on and off in the settings.
         node("FpsOverlay", [{"type": "fpsDisplay"}], active=False),
         node("Menu", [{"type": "AudioSource"}, {"type": "ShareGame"},

@@ -14,6 +14,10 @@
 #include "game/player/Laser_Pickable.h"
 #include "game/player/Lock.h"
 #include "game/player/PlayerController.h"
+#include "game/props/MouseMachine.h"
+#include "game/props/MousePunchingBag.h"
+#include "game/props/RobotCleaner.h"
+#include "game/props/Sounds_Gameplay_Objects.h"
 #include "game/shell/ToastUtils.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -126,7 +130,10 @@ void Interact::use(Object& target) {
         useDoor(*side);
         return;
     }
-    // Sound objects (Sounds_Gameplay_Objects) come here, before the carried pickables.
+    if (auto* sound = target.getComponent<Sounds_Gameplay_Objects>()) {
+        sound->PlayAudioClip();
+        return;
+    }
     if (auto* item = target.getComponent<Item_Pickable>()) {
         if (Object* anchor = carryAnchor(holdingPositions, item->holdingIndex, target)) {
             playPickSound();
@@ -141,7 +148,15 @@ void Interact::use(Object& target) {
         }
         return;
     }
-    // Then the play props.
+    if (auto* cleaner = target.getComponent<RobotCleaner>()) {
+        cleaner->StartMovingObject();
+        return;
+    }
+    if (auto* bag = target.getComponent<MousePunchingBag>()) {
+        bag->StartPunchingBag();
+        return;
+    }
+    if (auto* machine = target.getComponent<MouseMachine>()) machine->PlayGame();
 }
 
 void Interact::useDoor(DoorSiders& side) {

@@ -3,8 +3,9 @@
 // shows whether the aimed object can be used (a green pointer and the interact button,
 // a white pointer otherwise), and on "Interact" hands the object to the first use it
 // carries, in this order: a scene event (InteractCallEvent), a collected item (Item),
-// a lock the held item opens (Lock), a door face (DoorSiders). Carried pickables, sound
-// objects and the play props slot into the same order as they arrive (see use()).
+// a lock the held item opens (Lock), a door face (DoorSiders), a sound object, a carried
+// pickable, the laser pointer, then the play props: the robot cleaner, the punching bag
+// and the mouse machine.
 //
 // The ray stops at the first collider on interactLayers, so a usable object behind an
 // untagged one is not found. A collider inside a rigid body counts as the body's object.

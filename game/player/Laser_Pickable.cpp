@@ -1,10 +1,10 @@
 #include "game/player/Laser_Pickable.h"
 
 #include "game/economy/StoreKeys.h"
-#include "game/flow/GameManger.h"
 #include "game/flow/QuestManager.h"
 #include "game/player/Interact.h"
 #include "game/player/PickableMotion.h"
+#include "game/props/LaserLightParticles.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -17,10 +17,10 @@ void Laser_Pickable::start() { pickable::settle(*this, rb, interact, currentSize
 
 void Laser_Pickable::PikBox(Object* parent) {
     if (Store::of(world()).getInt(keys::laserLight) != 1) {
-        // The laser prop offers its unlock; until it exists its panel stands in.
-        logInfo("game", "{}: the laser light is locked; offering its unlock", object().path());
-        if (GameManger* gm = GameManger::instance.get(); gm && gm->LaserLightPannel)
-            gm->LaserLightPannel->setActive(true);
+        if (LaserLightParticles* laser = LaserLightParticles::instance.get())
+            laser->StartLaserLight();  // offers the unlock
+        else
+            logInfo("game", "{}: the laser light is locked and no laser prop offers its unlock", object().path());
         return;
     }
     if (!parent) {
@@ -36,7 +36,7 @@ void Laser_Pickable::PikBox(Object* parent) {
         ItemPicked = true;
         pickable::carried(*p, p->interact.get());
         if (QuestManager* quest = QuestManager::instance.get()) quest->InfoMessage("Play with Laser Light");
-        // The laser prop's light switches on here once it exists.
+        if (LaserLightParticles* laser = LaserLightParticles::instance.get()) laser->StartLaserLight();
     });
 }
 
@@ -45,6 +45,7 @@ void Laser_Pickable::ThrowBox() {
     attack = true;
     hit = false;
     logInfo("game", "Laser Throw");
+    if (LaserLightParticles* laser = LaserLightParticles::instance.get()) laser->OffLaserLight();
 }
 
 void Laser_Pickable::onCollisionEnter(const Contact&) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/desktop/ParticleDrawer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -158,6 +159,7 @@ struct PointLight {
 SceneRenderer::SceneRenderer(gl::Dialect dialect) {
     lit_ = gl::compileProgram(dialect, kLitVertex, kLitFragment, "lit");
     depth_ = gl::compileProgram(dialect, kDepthVertex, kDepthFragment, "shadow");
+    particles_ = std::make_unique<ParticleDrawer>(dialect);
     if (!ready()) return;
     auto u = [&](const char* n) { return glGetUniformLocation(lit_, n); };
     lu_ = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
@@ -483,6 +485,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     }
     glBindVertexArray(0);
     glFrontFace(GL_CW);
+    particles_->draw(world, viewProjection, camPos);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 }

@@ -14,6 +14,7 @@
 
 namespace hh {
 
+class ParticleDrawer;
 class World;
 
 class SceneRenderer {
@@ -70,6 +71,7 @@ private:
     std::unordered_map<const TextureImage*, GpuTexture> textures_;
     long frame_ = 0;
     Stats stats_;
+    std::unique_ptr<ParticleDrawer> particles_;  // effects, after the surfaces
 };
 
 }  // namespace hh

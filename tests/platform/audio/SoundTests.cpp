@@ -177,7 +177,7 @@ TEST(SoundAssets, TheGamesSoundsLoadAndAreAudibleWithoutClipping) {
         std::string error;
         auto clip = assets.load<AudioClip>(name, error);
         ASSERT_TRUE(clip) << error;
-        EXPECT_GT(clip->length(), 0.05f);
+        EXPECT_GT(clip->length(), 0.02f);  // a switch's click is the shortest
         EXPECT_GT(clip->peak(), 6000) << "too quiet to hear over the room";
         EXPECT_LT(clip->peak(), 32767) << "clipped";
         ++checked;
