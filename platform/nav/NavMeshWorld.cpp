@@ -69,12 +69,10 @@ dtPolyRef NavMeshWorld::Impl::nearest(const Vec3& p, Vec3& onMesh) const {
     return ref;
 }
 
-dtStatus NavMeshWorld::Impl::findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b,
-                                      std::vector<dtPolyRef>& path) const {
-    path.resize(kMaxPathPolys);
-    int n = 0;
-    dtStatus st = query->findPath(from, to, ptr(a), ptr(b), &filter, path.data(), &n, kMaxPathPolys);
-    path.resize(dtStatusFailed(st) ? 0 : static_cast<size_t>(n));
+dtStatus NavMeshWorld::Impl::findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, int& count) const {
+    count = 0;
+    dtStatus st = query->findPath(from, to, ptr(a), ptr(b), &filter, pathPolys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(st)) count = 0;
     return st;
 }
 
@@ -255,18 +253,18 @@ NavPath NavMeshWorld::calculatePath(const Vec3& from, const Vec3& to) {
     Vec3 a, b;
     dtPolyRef ra = m.nearest(from, a), rb = m.nearest(to, b);
     if (!ra || !rb) return out;
-    std::vector<dtPolyRef> polys;
-    dtStatus st = m.findPath(ra, rb, a, b, polys);
-    if (dtStatusFailed(st) || polys.empty()) return out;
+    int count = 0;
+    dtStatus st = m.findPath(ra, rb, a, b, count);
+    if (dtStatusFailed(st) || count == 0) return out;
+    const dtPolyRef last = m.pathPolys[static_cast<size_t>(count - 1)];
     Vec3 end = b;
-    if (polys.back() != rb) m.query->closestPointOnPoly(polys.back(), ptr(b), &end.x, nullptr);
-    std::vector<float> corners(kMaxPathPolys * 3);
+    if (last != rb) m.query->closestPointOnPoly(last, ptr(b), &end.x, nullptr);
+    float* corners = m.pathCorners.data();
     int n = 0;
-    m.query->findStraightPath(ptr(a), ptr(end), polys.data(), static_cast<int>(polys.size()), corners.data(), nullptr,
-                              nullptr, &n, kMaxPathPolys);
+    m.query->findStraightPath(ptr(a), ptr(end), m.pathPolys.data(), count, corners, nullptr, nullptr, &n, kMaxPathPolys);
+    out.corners.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.corners.push_back(toVec3(&corners[i * 3]));
-    out.status = polys.back() == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavPathStatus::Complete
-                                                                              : NavPathStatus::Partial;
+    out.status = last == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavPathStatus::Complete : NavPathStatus::Partial;
     if (out.corners.empty()) out.status = NavPathStatus::Invalid;
     return out;
 }

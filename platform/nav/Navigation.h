@@ -46,6 +46,10 @@ struct NavPath {
     float length() const;       // along the corners
 };
 
+// How finely the crowd samples velocities when agents steer round each other. High
+// (the default) samples most and costs most; low suits crowds of many agents.
+enum class AvoidanceQuality { Low, Medium, High };
+
 class NavMeshWorld : public Service {
 public:
     explicit NavMeshWorld(World& w);
@@ -71,6 +75,9 @@ public:
     // A point of the mesh within radius of center, reachable from it; none when the
     // mesh is not within radius of center.
     std::optional<Vec3> randomPointAround(const Vec3& center, float radius);
+
+    void setAvoidanceQuality(AvoidanceQuality q);  // takes effect at the next crowd step
+    AvoidanceQuality avoidanceQuality() const;
 
     // The mesh's surface as triangles (three vertices each), for debug drawing.
     std::vector<Vec3> debugTriangles();

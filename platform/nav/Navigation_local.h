@@ -51,6 +51,7 @@ struct NavMeshWorld::Impl {
     dtQueryFilter filter;
     int crowdCapacity = 32;
     float crowdMaxRadius = 1.0f;
+    AvoidanceQuality avoidance = AvoidanceQuality::High;
     bool dirty = true;                   // a bake is due
     std::vector<const Scene*> sources;   // scenes that gave the mesh geometry
     std::vector<const Scene*> unloading; // scenes in teardown: left out of a bake
@@ -59,10 +60,15 @@ struct NavMeshWorld::Impl {
     void clearMesh();
     // Snaps p onto the mesh within kSnapExtents; 0 when there is no mesh near it.
     dtPolyRef nearest(const Vec3& p, Vec3& onMesh) const;
-    dtStatus findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, std::vector<dtPolyRef>& path) const;
+    // A path's polygons go to pathPolys (count of them): the buffers live as long as the
+    // query, so that a path costs no allocation and no clearing.
+    dtStatus findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, int& count) const;
+    mutable std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
+    mutable std::vector<float> pathCorners = std::vector<float>(kMaxPathPolys * 3);
 
     // The crowd (NavCrowd.cpp).
     void resetCrowd();  // a new crowd over the current mesh, every joined agent placed again
+    void applyAvoidance();
     void place(NavMeshAgent& a);
     void unplace(NavMeshAgent& a);
     void step(float dt);
