@@ -39,8 +39,8 @@ void main() {
 )";
 
 // Built once per variant with POINTS, SHADOW_TAPS, SPECULAR and TEXTURED defined in
-// front. Colours arrive linear (converted once on the CPU); only a texture's texels are
-// converted here.
+// front. Colours arrive linear: converted once on the CPU, and texels by the driver
+// (the scene's textures are sRGB).
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -91,7 +91,7 @@ float sunVisibility(float ndl) {
 void main() {
 #if TEXTURED
     vec4 base = texture(uTexture, vUv * uTiling);
-    vec3 albedo = uColor.rgb * pow(base.rgb, vec3(2.2));
+    vec3 albedo = uColor.rgb * base.rgb;
     float alpha = uColor.a * base.a;
 #else
     vec3 albedo = uColor.rgb;
@@ -312,7 +312,7 @@ GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
     auto it = textures_.find(t.get());
     if (it != textures_.end() && it->second.source.lock() == t) return it->second.id;
     if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
-    GLuint id = gl::uploadTexture(t->width, t->height, t->rgba.data(), true, true);
+    GLuint id = gl::uploadTexture(t->width, t->height, t->rgba.data(), true, true, true);
     textures_[t.get()] = {t, id};
     return id;
 }
