@@ -148,13 +148,20 @@ bool NavMeshWorld::bake() {
 
     const auto started = std::chrono::steady_clock::now();
     const NavBakeSettings settings = bakeSettings();
+    const std::uint64_t digest = m.cacheFile.empty() ? 0 : navDigest(geometry, settings);
+    bool cached = false;
+    if (!m.cacheFile.empty()) {
+        m.mesh = readNavCache(m.cacheFile, digest);
+        cached = m.mesh != nullptr;
+    }
     std::string error;
-    m.mesh = bakeNavMesh(geometry, settings, error);
+    if (!m.mesh) m.mesh = bakeNavMesh(geometry, settings, error);
     if (!m.mesh) {
         logError("nav", "bake failed: {}", error);
         m.sources.clear();
         return false;
     }
+    if (!cached && !m.cacheFile.empty()) writeNavCache(m.cacheFile, digest, *m.mesh);
     m.query.reset(dtAllocNavMeshQuery());
     if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), kQueryNodes))) {
         logError("nav", "bake failed: could not start the mesh query");
@@ -162,9 +169,14 @@ bool NavMeshWorld::bake() {
         return false;
     }
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    logInfo("nav", "baked {} polygons from {} colliders in {:.1f} ms", polygonCount(), colliders, ms);
+    logInfo("nav", "{} {} polygons from {} colliders in {:.1f} ms", cached ? "took the cached" : "baked", polygonCount(),
+            colliders, ms);
     m.resetCrowd();
     return true;
+}
+
+void NavMeshWorld::setCacheDir(const std::filesystem::path& dir) {
+    impl_->cacheFile = dir.empty() ? std::filesystem::path() : dir / kNavCacheFile;
 }
 
 void NavMeshWorld::ensureBaked() {

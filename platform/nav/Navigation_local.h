@@ -8,6 +8,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ struct NavGeometry {
     std::vector<std::vector<Vec3>> obstacles;  // one list per obstacle collider
 };
 
+// The baked-mesh cache (NavCache.cpp): the digest of what a bake reads, a cached mesh
+// when the file holds one of that digest intact (else null, logged when damaged), and
+// the write of a fresh bake.
+std::uint64_t navDigest(const NavGeometry& geometry, const NavBakeSettings& settings);
+std::unique_ptr<dtNavMesh, NavMeshDeleter> readNavCache(const std::filesystem::path& file, std::uint64_t digest);
+void writeNavCache(const std::filesystem::path& file, std::uint64_t digest, const dtNavMesh& mesh);
+
 // Builds a single-tile mesh; null (with the reason) when nothing walkable is left.
 std::unique_ptr<dtNavMesh, NavMeshDeleter> bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings,
                                                        std::string& error);
@@ -52,6 +61,7 @@ struct NavMeshWorld::Impl {
     int crowdCapacity = 32;
     float crowdMaxRadius = 1.0f;
     AvoidanceQuality avoidance = AvoidanceQuality::High;
+    std::filesystem::path cacheFile;     // empty: every bake is made afresh
     bool dirty = true;                   // a bake is due
     std::vector<const Scene*> sources;   // scenes that gave the mesh geometry
     std::vector<const Scene*> unloading; // scenes in teardown: left out of a bake
