@@ -518,7 +518,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
                 if (d < far->first) *far = {d, i};
             }
         }
-        GLuint texture = textureFor(m.image);
+        GLuint texture = textureFor(m.image());
         Variant v;
         v.points = count == 0 ? 0 : count == 1 ? 1 : count == 2 ? 2 : count <= 4 ? 4 : 8;
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
