@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/services/Services.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
@@ -31,6 +32,7 @@ std::unique_ptr<World> makeWorld(const HostOptions& options) {
     if (lock) {
         world->provide<DataDirLock>(std::move(lock));  // first provided, so released after the store closes
         world->provide<Store>(openSqliteStore(dataDir));
+        NavMeshWorld::of(*world).setCacheDir(dataDir);  // only while this process holds the directory
     } else {
         logError("store", "{}; keeping progress in memory only, it will not be saved", error);
         world->provide<Store>(std::make_unique<MemoryStore>());

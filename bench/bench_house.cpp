@@ -23,7 +23,9 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -261,5 +263,72 @@ void BM_DemonRealmLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DemonRealmLoad)->Unit(benchmark::kMillisecond);
+
+
+// The patrol frame with the house's static colliders copied three times over beside it
+// (a house four times the size for the physics), against the same frame without them.
+// Argument: copies (0 or 3).
+void BM_DemonRealmPatrolGrownHouse(benchmark::State& state) {
+    auto world = house();
+    Cast cast = castOf(*world);
+    hh::Object* wardrobe = world->find("HidePlaces/InWardrobe");
+    if (!cast.mother || !cast.player || !wardrobe) return state.SkipWithError("no Mother, player or wardrobe");
+    std::vector<std::pair<hh::Vec3, hh::Vec3>> boxes;  // world centre, world size
+    for (auto* b : world->findObjectsOfType<hh::BoxCollider>())
+        if (!b->object().getComponent<hh::Rigidbody>() && !b->isTrigger)
+            boxes.emplace_back(b->transform().transformPoint(b->center), b->size * glm::abs(b->transform().lossyScale()));
+    int added = 0;
+    for (int copy = 1; copy <= state.range(0); ++copy)
+        for (auto& [at, size] : boxes) {
+            hh::Object& o = world->createObject("Copy");
+            o.transform().setPosition(at + hh::Vec3(60.0f * static_cast<float>(copy), 0, 0));
+            o.addComponent<hh::BoxCollider>()->size = size;
+            ++added;
+        }
+    hh::Vec3 inside = wardrobe->transform().position();
+    inside.y = cast.player->transform().position().y;
+    cast.player->transform().setPosition(inside);
+    world->runFor(1.0f, kStep);
+    if (!cast.player->hidePlace) return state.SkipWithError("the player is not hidden in the wardrobe");
+    for (auto _ : state) world->step(kStep);
+    state.counters["boxes"] = static_cast<double>(boxes.size()) + added;
+}
+BENCHMARK(BM_DemonRealmPatrolGrownHouse)->Arg(0)->Arg(3)->MinTime(2.0);
+
+// Many agents crossing the house to random points of the mesh, each picking a new one
+// on arrival. Arguments: agents, and the crowd's avoidance quality (0 low, 1 medium, 2 high).
+void BM_HouseFrameWithManyAgents(benchmark::State& state) {
+    auto world = house();
+    auto& nav = hh::NavMeshWorld::of(*world);
+    nav.setAvoidanceQuality(static_cast<hh::AvoidanceQuality>(state.range(1)));
+    std::vector<hh::NavMeshAgent*> agents;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto at = nav.randomPoint();
+        if (!at) return state.SkipWithError("no navigation mesh");
+        hh::Object& o = world->createObject("Walker");
+        o.transform().setPosition(*at);
+        auto* a = o.addComponent<hh::NavMeshAgent>();
+        a->speed = 1.5f;
+        agents.push_back(a);
+    }
+    world->step(kStep);
+    auto retarget = [&] {
+        for (auto* a : agents)
+            if (!a->hasPath() || a->remainingDistance() < 0.5f)
+                if (auto to = nav.randomPoint()) a->setDestination(*to);
+    };
+    retarget();
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 30 == 0) retarget();
+        world->step(kStep);
+    }
+}
+BENCHMARK(BM_HouseFrameWithManyAgents)
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Args({128, 2})
+    ->Args({32, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -89,41 +92,96 @@ void BM_HouseFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMillisecond);
 
 #ifdef HH_HAVE_DESKTOP
-// Arguments: window width and height, and whether the sun casts shadows.
-void BM_HouseFrameInWindow(benchmark::State& state) {
-    auto world = makeHouse(state);
-    if (!world) return;
+std::unique_ptr<hh::DesktopClient> openWindow(hh::World& world, benchmark::State& state, int width, int height) {
     hh::DesktopOptions o;
-    o.width = static_cast<int>(state.range(0));
-    o.height = static_cast<int>(state.range(1));
+    o.width = width;
+    o.height = height;
     o.hidden = true;
     o.vsync = false;
     o.sound = false;
+    o.quality = hh::RenderQuality::High;
+    o.dynamicResolution = false;
     std::string error;
-    auto client = hh::DesktopClient::open(*world, o, error);
-    if (!client) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    if (!state.range(2))
-        if (auto* sun = world->scenes().activeScene()->find("Sun"))
-            if (auto* l = sun->getComponent<hh::Light>()) l->shadows = false;
+    auto client = hh::DesktopClient::open(world, o, error);
+    if (!client) state.SkipWithError(("no window: " + error).c_str());
+    return client;
+}
+
+// Shading: 0 every object in its plain colour (the floor of a frame's cost), 1 low,
+// 2 medium, 3 high quality.
+void setShading(hh::DesktopClient& client, int shading) {
+    client.setConstantColour(shading == 0);
+    if (shading > 0) client.setQuality(static_cast<hh::RenderQuality>(shading - 1));
+}
+
+double drawnFrameMs(hh::DesktopClient& client) {
+    auto t0 = std::chrono::steady_clock::now();
+    client.frame(1.0f / 60.0f);
+    client.finish();  // the whole cost of the drawing lands in this frame
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Arguments: window width and height, and the shading (as setShading).
+void BM_HouseFrameInWindow(benchmark::State& state) {
+    auto world = makeHouse(state);
+    if (!world) return;
+    auto client = openWindow(*world, state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!client) return;
+    setShading(*client, static_cast<int>(state.range(2)));
     client->frame(1.0f / 60.0f);
+    client->frame(1.0f / 60.0f);  // shader variants built
     for (auto _ : state) {
         client->frame(1.0f / 60.0f);
-        client->finish();  // the whole cost of the drawing lands in this frame
+        client->finish();
     }
+    // With HH_SHOT_DIR set, the last frame is kept there for a look at each setting.
+    if (const char* dir = std::getenv("HH_SHOT_DIR"))
+        client->capture().writePng(std::filesystem::path(dir) / ("house-" + std::to_string(state.range(0)) + "x" +
+                                                                 std::to_string(state.range(1)) + "-shading" +
+                                                                 std::to_string(state.range(2)) + ".png"));
     auto s = client->stats();
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["lights"] = s.lightsUsed;
+    state.counters["shadowedDraws"] = s.shadowedDraws;
     state.SetLabel(s.renderer);
 }
 BENCHMARK(BM_HouseFrameInWindow)
-    ->Args({1280, 720, 1})
     ->Args({1280, 720, 0})
-    ->Args({640, 360, 1})
+    ->Args({1280, 720, 1})
+    ->Args({1280, 720, 2})
+    ->Args({1280, 720, 3})
+    ->Args({640, 360, 3})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The lit frame at a quality (argument: 1 low, 2 medium, 3 high) against the
+// constant-colour frame of the same scene, drawn in turn in the same window so that the
+// machine's noise falls on both alike. "ratio" is lit over constant colour.
+void BM_HouseFrameAgainstConstantColour(benchmark::State& state) {
+    auto world = makeHouse(state);
+    if (!world) return;
+    auto client = openWindow(*world, state, 1280, 720);
+    if (!client) return;
+    const int shading = static_cast<int>(state.range(0));
+    for (int s : {0, shading}) {
+        setShading(*client, s);
+        drawnFrameMs(*client);
+        drawnFrameMs(*client);
+    }
+    double flat = 0, lit = 0;
+    for (auto _ : state) {
+        setShading(*client, 0);
+        flat += drawnFrameMs(*client);
+        setShading(*client, shading);
+        lit += drawnFrameMs(*client);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["constantMs"] = flat / n;
+    state.counters["litMs"] = lit / n;
+    state.counters["ratio"] = flat > 0 ? lit / flat : 0;
+}
+BENCHMARK(BM_HouseFrameAgainstConstantColour)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

@@ -121,7 +121,8 @@ void Enemy::SearchPlayer() {
         if (distance(me, target) <= r && !player->hidePlace && player->playerMoving && PlayerRaycast())
             lastSawPoint = onMesh(world(), target, 1.0f);
     }
-    if (PlayerRaycast() && PlayerFOV() && !player->hidePlace) {
+    // The ray last: the cheap tests rule most frames out before it.
+    if (!player->hidePlace && PlayerFOV() && PlayerRaycast()) {
         seePlayer = true;
         chasePlayer = true;
         ResetSearchStates();

@@ -13,7 +13,31 @@ std::atomic<std::uint64_t> gStamp{1};
 
 std::uint64_t Transform::globalChangeStamp() { return gStamp.load(std::memory_order_relaxed); }
 
-void Transform::touch() { stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+void Transform::touch() {
+    stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (followedBelow_) tellFollowers();
+}
+
+Transform::~Transform() {
+    // A parent that goes first has cut the link; a living one no longer counts this subtree.
+    if (parent_ && followedBelow_) parent_->addFollowedBelow(-followedBelow_);
+}
+
+void Transform::tellFollowers() {
+    if (follower_) follower_->transformChanged(*this);
+    for (auto* c : children_)
+        if (c->followedBelow_) c->tellFollowers();
+}
+
+void Transform::addFollowedBelow(int n) {
+    for (Transform* t = this; t; t = t->parent_) t->followedBelow_ += n;
+}
+
+void Transform::setFollower(TransformFollower* f) {
+    int change = (f ? 1 : 0) - (follower_ ? 1 : 0);
+    follower_ = f;
+    if (change) addFollowedBelow(change);
+}
 
 std::uint64_t Transform::changeStamp() const {
     std::uint64_t s = stamp_;
@@ -103,9 +127,15 @@ void Transform::setParent(Transform* p, bool keepWorldPose) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
-    if (parent_) parent_->detachChild(this);
+    if (parent_) {
+        if (followedBelow_) parent_->addFollowedBelow(-followedBelow_);
+        parent_->detachChild(this);
+    }
     parent_ = p;
-    if (p) p->children_.push_back(this);
+    if (p) {
+        p->children_.push_back(this);
+        if (followedBelow_) p->addFollowedBelow(followedBelow_);
+    }
     if (keepWorldPose) {
         Vec3 ps = p ? p->lossyScale() : vec::one;
         auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : a; };

@@ -15,9 +15,22 @@ class Object;
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told of each change to a transform it follows, or to any of that transform's parents,
+// as it happens: services that keep copies of poses (physics) then update only what moved.
+class TransformFollower {
+public:
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformFollower() = default;
+};
+
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -71,8 +84,13 @@ public:
     std::uint64_t changeStamp() const;
     static std::uint64_t globalChangeStamp();
 
+    // One follower per transform; null stops following. The follower stops before it goes.
+    void setFollower(TransformFollower* f);
+
 private:
     void touch();
+    void tellFollowers();
+    void addFollowedBelow(int n);
     void detachChild(Transform* c);
 
     Object* owner_;
@@ -82,6 +100,8 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
+    TransformFollower* follower_ = nullptr;
+    int followedBelow_ = 0;  // followed transforms in this subtree, itself included
 
     friend class Object;
     friend class World;

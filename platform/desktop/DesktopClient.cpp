@@ -11,11 +11,24 @@
 #include "platform/desktop/SdlInput.h"
 #include "platform/desktop/TextDrawer.h"
 #include "platform/desktop/Window.h"
+#include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace hh {
+
+namespace {
+
+constexpr std::string_view kQualityKey = "graphicsQuality";
+constexpr std::string_view kDynamicResolutionKey = "dynamicResolution";
+
+// Dynamic resolution keeps frames near a 60 Hz display's budget, between half and full size.
+constexpr float kFrameBudget = 1.0f / 60.0f;
+constexpr float kMinScale = 0.5f;
+
+}  // namespace
 
 struct DesktopClient::Impl {
     World& world;
@@ -23,6 +36,7 @@ struct DesktopClient::Impl {
     bool ownsVideo = false;
     std::unique_ptr<Window> window;
     gl::Target target;
+    gl::Target sceneTarget;  // the scene at a lower resolution, with dynamic resolution
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<TextDrawer> text;
@@ -34,6 +48,10 @@ struct DesktopClient::Impl {
     bool quit = false;
     bool minimised = false;
     bool focused = true;
+    bool dynamicResolution = false;
+    float resolutionScale = 1;
+    float frameTime = 0;  // smoothed time between drawn frames, seconds
+    std::chrono::steady_clock::time_point lastDraw{};
 
     Impl(World& w, const DesktopOptions& o) : world(w), options(o) {}
 
@@ -50,6 +68,7 @@ struct DesktopClient::Impl {
         painter.reset();
         scene.reset();
         target.release();
+        sceneTarget.release();
         window.reset();
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
@@ -108,6 +127,13 @@ struct DesktopClient::Impl {
                         window->toggleFullscreen();
                         break;
                     }
+                    if (e.key.keysym.sym == SDLK_F10 && !e.key.repeat) {
+                        RenderQuality q = scene->settings().quality;
+                        setQuality(q == RenderQuality::High ? RenderQuality::Low
+                                                            : q == RenderQuality::Low ? RenderQuality::Medium
+                                                                                      : RenderQuality::High);
+                        break;
+                    }
                     input->handle(e, scale, size);
                     break;
                 default: input->handle(e, scale, size); break;
@@ -115,12 +141,52 @@ struct DesktopClient::Impl {
         }
     }
 
+    void setQuality(RenderQuality q) {
+        if (q == scene->settings().quality) return;
+        RenderSettings s = scene->settings();
+        s.quality = q;
+        scene->setSettings(s);
+        Store::of(world).setString(kQualityKey, renderQualityName(q));
+        logInfo("render", "quality {}", renderQualityName(q));
+    }
+
+    void setDynamicResolution(bool on) {
+        dynamicResolution = on;
+        resolutionScale = 1;
+        frameTime = 0;
+    }
+
+    // Shrinks the scene while frames run long and grows it back once they are quick.
+    void adaptResolution() {
+        auto now = std::chrono::steady_clock::now();
+        float dt = lastDraw == std::chrono::steady_clock::time_point{} ? 0 : std::chrono::duration<float>(now - lastDraw).count();
+        lastDraw = now;
+        if (!dynamicResolution || dt <= 0 || dt > 0.5f) return;  // a stall or a pause says nothing of the drawing
+        frameTime = frameTime > 0 ? frameTime * 0.8f + dt * 0.2f : dt;
+        if (frameTime > kFrameBudget * 1.1f)
+            resolutionScale = std::max(kMinScale, resolutionScale * 0.93f);
+        else if (frameTime < kFrameBudget * 0.75f)
+            resolutionScale = std::min(1.0f, resolutionScale * 1.03f);
+    }
+
     void draw() {
         Vec2 size = screen();
         int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         if (!target.ensure(w, h)) return;
-        target.bind();
-        scene->draw(world, w, h);
+        adaptResolution();
+        int sw = std::max(1, static_cast<int>(static_cast<float>(w) * resolutionScale));
+        int sh = std::max(1, static_cast<int>(static_cast<float>(h) * resolutionScale));
+        if (dynamicResolution && (sw < w || sh < h) && sceneTarget.ensure(sw, sh)) {
+            sceneTarget.bind();
+            scene->draw(world, sw, sh);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer());
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            target.bind();
+        } else {
+            target.bind();
+            scene->draw(world, w, h);
+        }
         UiSystem::of(world).setScreenSize(size);
         painter->begin(w, h);
         drawInterface(*painter, *text, *sprites, world, size);
@@ -156,6 +222,18 @@ std::unique_ptr<DesktopClient> DesktopClient::open(World& world, const DesktopOp
     impl->renderer = fmt::format("{} on {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
     impl->scene = std::make_unique<SceneRenderer>(impl->window->dialect());
+    {
+        // The player's choices, when the world keeps a store (tests and tools may not).
+        Store* store = world.service<Store>();
+        RenderSettings rs;
+        if (options.quality)
+            rs.quality = *options.quality;
+        else if (auto stored = store ? parseRenderQuality(store->getString(kQualityKey, "high")) : std::nullopt)
+            rs.quality = *stored;
+        impl->scene->setSettings(rs);
+        bool dynamic = store && store->getInt(kDynamicResolutionKey, 0) != 0;
+        impl->setDynamicResolution(options.dynamicResolution.value_or(dynamic));
+    }
     impl->painter = std::make_unique<Painter>(impl->window->dialect());
     if (!impl->scene->ready() || !impl->painter->ready()) {
         error = "the shaders do not build on " + impl->renderer;
@@ -203,6 +281,23 @@ void DesktopClient::draw() { impl_->draw(); }
 
 void DesktopClient::finish() { glFinish(); }
 
+RenderQuality DesktopClient::quality() const { return impl_->scene->settings().quality; }
+void DesktopClient::setQuality(RenderQuality q) { impl_->setQuality(q); }
+bool DesktopClient::dynamicResolution() const { return impl_->dynamicResolution; }
+
+void DesktopClient::setDynamicResolution(bool on) {
+    impl_->setDynamicResolution(on);
+    Store::of(impl_->world).setInt(kDynamicResolutionKey, on ? 1 : 0);
+}
+
+float DesktopClient::resolutionScale() const { return impl_->dynamicResolution ? impl_->resolutionScale : 1.0f; }
+
+void DesktopClient::setConstantColour(bool on) {
+    RenderSettings s = impl_->scene->settings();
+    s.constantColour = on;
+    impl_->scene->setSettings(s);
+}
+
 FrameImage DesktopClient::capture() const {
     const gl::Target& t = impl_->target;
     FrameImage img;
@@ -232,7 +327,7 @@ bool DesktopClient::pointerShown() const { return impl_->input->pointerShown(); 
 
 DesktopClient::Stats DesktopClient::stats() const {
     const auto& s = impl_->scene->stats();
-    return {s.drawCalls, s.triangles, s.shadows, impl_->renderer};
+    return {s.drawCalls, s.triangles, s.shadows, s.lightsUsed, s.shadowedDraws, impl_->renderer};
 }
 
 }  // namespace hh

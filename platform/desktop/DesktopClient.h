@@ -42,6 +42,14 @@ public:
     void finish();                   // waits until the GPU has drawn everything asked of it
     Vec2 screenSize() const;         // drawable pixels
     void setTouchControls(bool shown);  // on-screen controls (shown by themselves after a first touch)
+    // The shading quality and dynamic resolution; setting either keeps it as the player's choice.
+    RenderQuality quality() const;
+    void setQuality(RenderQuality q);
+    bool dynamicResolution() const;
+    void setDynamicResolution(bool on);
+    float resolutionScale() const;  // of the scene against the window, 1 without dynamic resolution
+    // Every object in its plain colour, unlit: the cheapest frame of the scene, for measurements.
+    void setConstantColour(bool on);
     // The pointer as the window has it: locked (the mouse looks) or free, and shown.
     bool pointerCaptured() const;
     bool pointerShown() const;
@@ -50,6 +58,8 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         bool shadows = false;
+        int lightsUsed = 0;          // point lights shaded, summed over the draws
+        int shadowedDraws = 0;       // draws that sample the sun's shadow map
         std::string renderer;        // "GL version on renderer (video driver)"
     };
     Stats stats() const;

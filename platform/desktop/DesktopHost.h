@@ -9,11 +9,21 @@
 //   else return hh::runDesktop(world, options);
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace hh {
 
 class World;
+
+// How much the scene's shading costs per pixel. High: up to eight lamps per object and
+// soft sun shadows; medium: four lamps and plain shadows; low: two lamps, no sun shadows
+// and no highlights, for weak devices. The player's choice is kept in the store (F10
+// cycles it).
+enum class RenderQuality { Low, Medium, High };
+const char* renderQualityName(RenderQuality q);  // "low", "medium", "high"
+std::optional<RenderQuality> parseRenderQuality(std::string_view name);
 
 struct DesktopOptions {
     std::string title = "Hush House";
@@ -24,6 +34,10 @@ struct DesktopOptions {
     bool hidden = false;         // no visible window (tests, benchmarks)
     bool sound = true;           // false: the silent audio backend
     float maxFrameTime = 0.1f;   // a longer frame (a stall, a breakpoint) advances only this much
+    // For this run only; unset: the player's stored choice (high, without dynamic resolution, at first).
+    std::optional<RenderQuality> quality;
+    // The scene drawn at a lower resolution while frames take longer than a 60 Hz display allows.
+    std::optional<bool> dynamicResolution;
     // With a screenshot: run exactly `frames` frames of fixedStep each, write the last
     // one as a PNG and return. Without a display, the offscreen video driver is used.
     std::filesystem::path screenshot;

@@ -15,7 +15,8 @@ enum class Dialect { Core33, Es30 };
 GLuint compileProgram(Dialect d, const char* vertexBody, const char* fragmentBody, const char* label);
 
 // An RGBA8 texture with mipmaps, repeating (tiling materials) or clamped (interface).
-GLuint uploadTexture(int width, int height, const unsigned char* rgba, bool repeat, bool mipmaps);
+// srgb: the sampler returns linear colours (the scene's textures), decoded by the driver.
+GLuint uploadTexture(int width, int height, const unsigned char* rgba, bool repeat, bool mipmaps, bool srgb = false);
 
 // Colour and depth render target for a frame, resized on demand.
 class Target {

@@ -39,6 +39,9 @@ void main() {
 }
 )";
 
+// Built once per variant with POINTS, SHADOW_TAPS, SPECULAR and TEXTURED defined in
+// front. Colours arrive linear: converted once on the CPU, and texels by the driver
+// (the scene's textures are sRGB).
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -48,70 +51,100 @@ layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
-uniform float uTiling;
-uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowed;
-uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+#if TEXTURED
+uniform float uTiling;
+uniform sampler2D uTexture;
+#endif
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+#if POINTS > 0
+uniform vec3 uPointPosition[POINTS];
+uniform vec3 uPointColor[POINTS];
+uniform float uPointInvRange2[POINTS];
+#endif
 
 float sunVisibility(float ndl) {
-    if (uShadowed == 0) return 1.0;
+#if SHADOW_TAPS > 0
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.004, 0.0008, ndl);
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
     float sum = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
             sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * uShadowTexel, p.z - bias));
     return sum * 0.25;
+#endif
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv * uTiling);
-    vec3 albedo = toLinear(base.rgb);
+#if TEXTURED
+    vec4 base = texture(uTexture, vUv * uTiling);
+    vec3 albedo = uColor.rgb * base.rgb;
+    float alpha = uColor.a * base.a;
+#else
+    vec3 albedo = uColor.rgb;
+    float alpha = uColor.a;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#if SPECULAR
     vec3 v = normalize(uCameraPosition - vWorld);
     float shininess = mix(8.0, 96.0, uSmoothness);
     float specStrength = uSmoothness * 0.6;
-
-    vec3 diffuse = mix(toLinear(uGroundColor), toLinear(uSkyColor), n.y * 0.5 + 0.5);
     vec3 specular = vec3(0.0);
+#endif
+
+    vec3 diffuse = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
 
     float ndl = max(dot(n, uSunDirection), 0.0);
     if (ndl > 0.0) {
         vec3 sun = uSunColor * ndl * sunVisibility(ndl);
         diffuse += sun;
+#if SPECULAR
         vec3 h = normalize(uSunDirection + v);
         specular += sun * specStrength * pow(max(dot(n, h), 0.0), shininess);
+#endif
     }
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
-        float d = length(toLight);
-        vec3 l = toLight / max(d, 0.0001);
-        float k = clamp(1.0 - (d * d) / (uPointRange[i] * uPointRange[i]), 0.0, 1.0);
-        float reach = k * k;
-        float pndl = max(dot(n, l), 0.0);
-        vec3 c = uPointColor[i] * pndl * reach;
+        float d2 = dot(toLight, toLight);
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float k = clamp(1.0 - d2 * uPointInvRange2[i], 0.0, 1.0);
+        vec3 c = uPointColor[i] * (max(dot(n, l), 0.0) * k * k);
         diffuse += c;
+#if SPECULAR
         vec3 h = normalize(l + v);
         specular += c * specStrength * pow(max(dot(n, h), 0.0), shininess);
+#endif
     }
-    vec3 color = albedo * diffuse + specular + toLinear(uEmission);
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+#endif
+    vec3 color = albedo * diffuse + uEmission;
+#if SPECULAR
+    color += specular;
+#endif
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
 }
+)";
+
+// The measuring reference: each object in its plain colour.
+const char* kFlatFragment = R"(
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
 )";
 
 const char* kDepthVertex = R"(
@@ -156,19 +189,58 @@ struct PointLight {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(gl::Dialect dialect) {
-    lit_ = gl::compileProgram(dialect, kLitVertex, kLitFragment, "lit");
+const char* renderQualityName(RenderQuality q) {
+    switch (q) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::Medium: return "medium";
+        case RenderQuality::High: return "high";
+    }
+    return "high";
+}
+
+std::optional<RenderQuality> parseRenderQuality(std::string_view name) {
+    for (auto q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
+        if (name == renderQualityName(q)) return q;
+    return std::nullopt;
+}
+
+SceneRenderer::SceneRenderer(gl::Dialect dialect) : dialect_(dialect) {
     depth_ = gl::compileProgram(dialect, kDepthVertex, kDepthFragment, "shadow");
+    flat_ = gl::compileProgram(dialect, kDepthVertex, kFlatFragment, "flat");
+    if (const LitProgram* all = litFor({kMaxPointLights, 4, true, true})) lit_ = all->id;
     particles_ = std::make_unique<ParticleDrawer>(dialect);
     if (!ready()) return;
-    auto u = [&](const char* n) { return glGetUniformLocation(lit_, n); };
-    lu_ = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
-          u("uSmoothness"), u("uTiling"), u("uTexture"), u("uShadowMap"), u("uShadowed"), u("uShadowTexel"),
-          u("uCameraPosition"), u("uSunDirection"), u("uSunColor"), u("uSkyColor"), u("uGroundColor"),
-          u("uPointCount"), u("uPointPosition"), u("uPointColor"), u("uPointRange")};
     du_ = {glGetUniformLocation(depth_, "uModel"), glGetUniformLocation(depth_, "uViewProjection")};
+    if (flat_) {
+        flatModel_ = glGetUniformLocation(flat_, "uModel");
+        flatViewProjection_ = glGetUniformLocation(flat_, "uViewProjection");
+        flatColor_ = glGetUniformLocation(flat_, "uColor");
+    }
     const unsigned char white[4] = {255, 255, 255, 255};
     whiteTex_ = gl::uploadTexture(1, 1, white, true, false);
+}
+
+const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
+    auto it = variants_.find(v.key());
+    if (it != variants_.end()) return it->second.id ? &it->second : nullptr;
+    std::string defines = "#define POINTS " + std::to_string(v.points) + "\n#define SHADOW_TAPS " +
+                          std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
+                          "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
+    std::string fragment = defines + kLitFragment;
+    LitProgram p;
+    p.id = gl::compileProgram(dialect_, kLitVertex, fragment.c_str(), "lit");
+    if (p.id) {
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.u = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
+               u("uSmoothness"), u("uTiling"), u("uTexture"), u("uShadowMap"), u("uShadowTexel"),
+               u("uCameraPosition"), u("uSunDirection"), u("uSunColor"), u("uSkyColor"), u("uGroundColor"),
+               u("uPointPosition"), u("uPointColor"), u("uPointInvRange2")};
+        glUseProgram(p.id);
+        glUniform1i(p.u.texture, 0);
+        glUniform1i(p.u.shadowMap, 1);
+    }
+    auto& slot = variants_[v.key()] = p;  // a variant that fails to build is not tried again
+    return slot.id ? &slot : nullptr;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -181,7 +253,9 @@ SceneRenderer::~SceneRenderer() {
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (lit_) glDeleteProgram(lit_);
+    for (auto& [k, p] : variants_)
+        if (p.id) glDeleteProgram(p.id);
+    if (flat_) glDeleteProgram(flat_);
     if (depth_) glDeleteProgram(depth_);
 }
 
@@ -240,7 +314,7 @@ GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
     auto it = textures_.find(t.get());
     if (it != textures_.end() && it->second.source.lock() == t) return it->second.id;
     if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
-    GLuint id = gl::uploadTexture(t->width, t->height, t->rgba.data(), true, true);
+    GLuint id = gl::uploadTexture(t->width, t->height, t->rgba.data(), true, true, true);
     textures_[t.get()] = {t, id};
     return id;
 }
@@ -295,7 +369,6 @@ bool SceneRenderer::ensureShadowMap() {
 }
 
 void SceneRenderer::draw(World& world, int width, int height) {
-    const LitUniforms& lu = lu_;
     stats_ = {};
     if (++frame_ % 120 == 0) collectGarbage();
     GLint target = 0;
@@ -338,12 +411,13 @@ void SceneRenderer::draw(World& world, int width, int height) {
     Light* sun = rw.sun();
     Vec3 sunDir{0, 1, 0}, sunColor{0, 0, 0};
     Mat4 shadowMatrix(1);
+    Frustum lightFrustum(shadowMatrix);
     bool shadowed = false;
     if (sun) {
         Vec3 travel = sun->transform().forward();
         sunDir = -glm::normalize(travel);
         sunColor = linearish(sun->color, sun->intensity);
-        if (sun->shadows && ensureShadowMap()) {
+        if (sun->shadows && settings_.quality != RenderQuality::Low && !settings_.constantColour && ensureShadowMap()) {
             float reach = std::min(cam->farClip, 24.0f);
             Vec3 centre = camPos + cam->transform().forward() * (reach * 0.5f);
             Vec3 up = std::abs(travel.y) > 0.99f ? vec::forward : vec::up;
@@ -355,7 +429,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
             lc.y = std::floor(lc.y / texel) * texel;
             Mat4 proj = glm::orthoLH_NO(lc.x - reach, lc.x + reach, lc.y - reach, lc.y + reach, lc.z - 60, lc.z + 60);
             shadowMatrix = proj * lightView;
-            Frustum lightFrustum(shadowMatrix);
+            lightFrustum = Frustum(shadowMatrix);
 
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
             glViewport(0, 0, kShadowSize, kShadowSize);
@@ -390,19 +464,10 @@ void SceneRenderer::draw(World& world, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    glUseProgram(lit_);
-    glUniformMatrix4fv(lu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
-    glUniform1i(lu.shadowed, shadowed ? 1 : 0);
-    glUniform1f(lu.shadowTexel, 1.0f / kShadowSize);
-    glUniform3fv(lu.cameraPosition, 1, &camPos.x);
-    glUniform3fv(lu.sunDirection, 1, &sunDir.x);
-    glUniform3fv(lu.sunColor, 1, &sunColor.x);
-    auto amb = rw.ambient();
-    glUniform3f(lu.skyColor, amb.sky.r, amb.sky.g, amb.sky.b);
-    glUniform3f(lu.groundColor, amb.ground.r, amb.ground.g, amb.ground.b);
-    glUniform1i(lu.texture, 0);
-    glUniform1i(lu.shadowMap, 1);
+    const RenderQuality q = settings_.quality;
+    const int maxLights = q == RenderQuality::High ? kMaxPointLights : q == RenderQuality::Medium ? 4 : 2;
+    const int shadowTaps = !shadowed ? 0 : q == RenderQuality::High ? 4 : 1;
+    const Vec3 sky = linearish(rw.ambient().sky, 1), ground = linearish(rw.ambient().ground, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);  // the shadow sampler always sees a depth texture when one exists
     glActiveTexture(GL_TEXTURE0);
@@ -412,45 +477,88 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (l->kind == LightKind::Point && l->range > 0 && l->intensity > 0)
             points.push_back({l->transform().position(), linearish(l->color, l->intensity), l->range});
 
-    auto drawItem = [&](const Item& it) {
+    // The frame's uniforms go to each variant the first time this frame uses it.
+    auto use = [&](const LitProgram& p) {
+        glUseProgram(p.id);
+        if (p.frame == frame_) return;
+        p.frame = frame_;
+        const LitUniforms& lu = p.u;
+        glUniformMatrix4fv(lu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+        glUniform1f(lu.shadowTexel, 1.0f / kShadowSize);
+        glUniform3fv(lu.cameraPosition, 1, &camPos.x);
+        glUniform3fv(lu.sunDirection, 1, &sunDir.x);
+        glUniform3fv(lu.sunColor, 1, &sunColor.x);
+        glUniform3fv(lu.skyColor, 1, &sky.x);
+        glUniform3fv(lu.groundColor, 1, &ground.x);
+    };
+
+    auto drawFlat = [&](const Item& it) {
         const Material& m = it.r->look();
-        // Up to kMaxPointLights of the nearest lights whose reach touches the object.
+        glUniformMatrix4fv(flatModel_, 1, GL_FALSE, &it.model[0][0]);
+        glUniform4f(flatColor_, m.color.r, m.color.g, m.color.b, m.color.a);
+        glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += it.mesh->count / 3;
+    };
+
+    auto drawItem = [&](const Item& it) {
+        if (settings_.constantColour) return drawFlat(it);
+        const Material& m = it.r->look();
+        // The nearest lights whose reach touches the object, as many as the quality allows.
         std::array<std::pair<float, int>, kMaxPointLights> chosen{};
         int count = 0;
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
             float d = glm::distance(points[static_cast<std::size_t>(i)].position, it.centre);
             if (d > points[static_cast<std::size_t>(i)].range + it.radius) continue;
-            if (count < kMaxPointLights) {
+            if (count < maxLights) {
                 chosen[static_cast<std::size_t>(count++)] = {d, i};
             } else {
-                auto far = std::max_element(chosen.begin(), chosen.end());
+                auto far = std::max_element(chosen.begin(), chosen.begin() + count);
                 if (d < far->first) *far = {d, i};
             }
         }
-        std::array<Vec3, kMaxPointLights> pos{}, col{};
-        std::array<float, kMaxPointLights> range{};
-        for (int k = 0; k < count; ++k) {
-            auto& p = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
-            pos[static_cast<std::size_t>(k)] = p.position;
-            col[static_cast<std::size_t>(k)] = p.color;
-            range[static_cast<std::size_t>(k)] = p.range;
+        GLuint texture = textureFor(m.image());
+        Variant v;
+        v.points = count == 0 ? 0 : count == 1 ? 1 : count == 2 ? 2 : count <= 4 ? 4 : 8;
+        v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
+        v.specular = q != RenderQuality::Low && m.smoothness > 0;
+        v.textured = texture != whiteTex_;
+        const LitProgram* p = litFor(v);
+        if (!p) return;
+        use(*p);
+        const LitUniforms& lu = p->u;
+        if (v.points) {
+            // Slots beyond the chosen lights stay dark: no colour, no reach.
+            std::array<Vec3, kMaxPointLights> pos{}, col{};
+            std::array<float, kMaxPointLights> invRange2{};
+            invRange2.fill(1);
+            for (int k = 0; k < count; ++k) {
+                auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
+                pos[static_cast<std::size_t>(k)] = pl.position;
+                col[static_cast<std::size_t>(k)] = pl.color;
+                invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
+            }
+            for (int k = count; k < v.points; ++k) pos[static_cast<std::size_t>(k)] = it.centre + Vec3(0, 1e4f, 0);
+            glUniform3fv(lu.pointPosition, v.points, &pos[0].x);
+            glUniform3fv(lu.pointColor, v.points, &col[0].x);
+            glUniform1fv(lu.pointInvRange2, v.points, invRange2.data());
         }
-        glUniform1i(lu.pointCount, count);
-        if (count) {
-            glUniform3fv(lu.pointPosition, count, &pos[0].x);
-            glUniform3fv(lu.pointColor, count, &col[0].x);
-            glUniform1fv(lu.pointRange, count, range.data());
-        }
+        stats_.lightsUsed += count;
+        if (v.shadowTaps) ++stats_.shadowedDraws;
         Mat4 normal4 = glm::transpose(glm::inverse(it.model));
         glm::mat3 normal(normal4);
         glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
-        bool textured = m.image != nullptr;
-        glUniform4f(lu.color, textured ? 1 : m.color.r, textured ? 1 : m.color.g, textured ? 1 : m.color.b, m.color.a);
-        glUniform3f(lu.emission, m.emission.r, m.emission.g, m.emission.b);
+        Vec3 albedo = v.textured ? Vec3(1) : linearish(m.color, 1);
+        glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
+        Vec3 emission = linearish(m.emission, 1);
+        glUniform3fv(lu.emission, 1, &emission.x);
         glUniform1f(lu.smoothness, clamp01(m.smoothness));
         glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
-        glBindTexture(GL_TEXTURE_2D, textureFor(m.image));
+        if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         glBindVertexArray(it.mesh->vao);
@@ -458,6 +566,10 @@ void SceneRenderer::draw(World& world, int width, int height) {
         ++stats_.drawCalls;
         stats_.triangles += it.mesh->count / 3;
     };
+    if (settings_.constantColour) {
+        glUseProgram(flat_);
+        glUniformMatrix4fv(flatViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    }
 
     // Opaque objects near to far, so that the depth test spares the shading of what is
     // hidden behind them; transparent ones afterwards, far to near.

@@ -1,11 +1,15 @@
 #pragma once
 // Local to the desktop client: draws the scene through its active camera into the
 // bound framebuffer. Forward shading: hemisphere ambient, the sun with a shadow map,
-// up to kMaxPointLights point lights per object chosen by reach; opaque objects first,
-// then transparent ones back to front. GPU copies of meshes and textures are made on
-// first use and dropped once their source is gone.
+// the few point lights that reach each object, chosen on the CPU; opaque objects first,
+// then transparent ones back to front. Each object draws with a shader built for what it
+// needs (its number of lights, shadows only inside the shadow map's reach, a texture and
+// a highlight only when it has them), so a software rasteriser pays for no unused loop.
+// GPU copies of meshes, textures and shader variants are made on first use; meshes and
+// textures are dropped once their source is gone.
 
 #include "platform/core/MeshData.h"
+#include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Gl.h"
 #include "platform/render/Material.h"
 
@@ -16,6 +20,13 @@ namespace hh {
 
 class ParticleDrawer;
 class World;
+
+struct RenderSettings {
+    RenderQuality quality = RenderQuality::High;
+    // Every object in its plain colour, unlit and without shadows: the floor of what a
+    // frame of the scene can cost, for measurements.
+    bool constantColour = false;
+};
 
 class SceneRenderer {
 public:
@@ -31,10 +42,15 @@ public:
     // Draws into the bound framebuffer of this size.
     void draw(World& world, int width, int height);
 
+    void setSettings(const RenderSettings& s) { settings_ = s; }
+    const RenderSettings& settings() const { return settings_; }
+
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
         bool shadows = false;
+        int lightsUsed = 0;      // point lights shaded, summed over the draws
+        int shadowedDraws = 0;   // draws that sample the shadow map
     };
     const Stats& stats() const { return stats_; }
 
@@ -53,17 +69,35 @@ private:
     void collectGarbage();
     bool ensureShadowMap();
 
+    // What a lit shader variant leaves in or out.
+    struct Variant {
+        int points = 0;      // 0, 1, 2, 4 or 8 point lights (unused slots are dark)
+        int shadowTaps = 0;  // 0 (no shadow map), 1 or 4
+        bool specular = false;
+        bool textured = false;
+        int key() const { return points * 100 + shadowTaps * 10 + (specular ? 2 : 0) + (textured ? 1 : 0); }
+    };
     struct LitUniforms {
         GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, smoothness, tiling, texture,
-            shadowMap, shadowed, shadowTexel, cameraPosition, sunDirection, sunColor, skyColor, groundColor,
-            pointCount, pointPosition, pointColor, pointRange;
+            shadowMap, shadowTexel, cameraPosition, sunDirection, sunColor, skyColor, groundColor, pointPosition,
+            pointColor, pointInvRange2;
     };
     struct DepthUniforms {
         GLint model, viewProjection;
     };
 
-    GLuint lit_ = 0, depth_ = 0;
-    LitUniforms lu_{};
+    struct LitProgram {
+        GLuint id = 0;
+        LitUniforms u{};
+        mutable long frame = -1;  // the frame whose shared uniforms it holds
+    };
+    const LitProgram* litFor(const Variant& v);
+
+    gl::Dialect dialect_;
+    RenderSettings settings_;
+    GLuint lit_ = 0, depth_ = 0, flat_ = 0;  // lit_: the variant with everything, built first to check the driver
+    std::unordered_map<int, LitProgram> variants_;
+    GLint flatModel_ = -1, flatViewProjection_ = -1, flatColor_ = -1;
     DepthUniforms du_{};
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLuint whiteTex_ = 0;

@@ -60,16 +60,29 @@ void NavMeshWorld::Impl::resetCrowd() {
         crowd.reset();
         return;
     }
-    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 7;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &avoid);
+    applyAvoidance();
     crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
     crowd->getEditableFilter(0)->setExcludeFlags(0);
     for (auto* a : agents) place(*a);
 }
+
+// Velocity samples per agent and step: divisions x rings, refined depth times.
+void NavMeshWorld::Impl::applyAvoidance() {
+    if (!crowd) return;
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = avoidance == AvoidanceQuality::Low ? 5 : 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = avoidance == AvoidanceQuality::High ? 3 : avoidance == AvoidanceQuality::Medium ? 2 : 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+}
+
+void NavMeshWorld::setAvoidanceQuality(AvoidanceQuality q) {
+    impl_->avoidance = q;
+    impl_->applyAvoidance();
+}
+
+AvoidanceQuality NavMeshWorld::avoidanceQuality() const { return impl_->avoidance; }
 
 void NavMeshWorld::Impl::place(NavMeshAgent& a) {
     if (!crowd || a.slot_ >= 0) return;
@@ -140,25 +153,26 @@ void NavMeshWorld::Impl::planPath(NavMeshAgent& a) {
     Vec3 target;
     dtPolyRef targetRef = nearest(a.destination_, target);
     dtPolyRef start = ag.corridor.getFirstPoly();
-    std::vector<dtPolyRef> polys;
-    dtStatus st = targetRef && start ? findPath(start, targetRef, toVec3(ag.npos), target, polys) : DT_FAILURE;
-    if (dtStatusFailed(st) || polys.empty()) {
+    int count = 0;
+    dtStatus st = targetRef && start ? findPath(start, targetRef, toVec3(ag.npos), target, count) : DT_FAILURE;
+    if (dtStatusFailed(st) || count == 0) {
         logDebug("nav", "agent '{}': no path to ({}, {}, {})", a.object().path(), a.destination_.x, a.destination_.y,
                  a.destination_.z);
         crowd->resetMoveTarget(a.slot_);
         zeroVelocity(ag);
         return;
     }
-    bool partial = polys.back() != targetRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
-    a.truncated_ = polys.size() > static_cast<size_t>(kCorridorPolys);
-    if (a.truncated_) polys.resize(kCorridorPolys);
-    if (polys.back() != targetRef) {
+    const dtPolyRef* polys = pathPolys.data();
+    bool partial = polys[count - 1] != targetRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
+    a.truncated_ = count > kCorridorPolys;
+    if (a.truncated_) count = kCorridorPolys;
+    if (polys[count - 1] != targetRef) {
         // The crowd is given the reachable end as its target, so it does not replan on
         // its own toward a point it cannot reach.
-        query->closestPointOnPoly(polys.back(), ptr(target), &target.x, nullptr);
-        targetRef = polys.back();
+        query->closestPointOnPoly(polys[count - 1], ptr(target), &target.x, nullptr);
+        targetRef = polys[count - 1];
     }
-    ag.corridor.setCorridor(ptr(target), polys.data(), static_cast<int>(polys.size()));
+    ag.corridor.setCorridor(ptr(target), polys, count);
     ag.boundary.reset();
     ag.partial = false;
     ag.targetRef = targetRef;
@@ -179,9 +193,9 @@ void NavMeshWorld::Impl::measure(NavMeshAgent& a) {
     const int n = ag.corridor.getPathCount();
     float remaining = 0;
     if (n > 0) {
-        static thread_local std::vector<float> corners(kMaxPathPolys * 3);
+        const float* corners = pathCorners.data();
         int count = 0;
-        query->findStraightPath(ag.npos, ag.corridor.getTarget(), path, n, corners.data(), nullptr, nullptr, &count,
+        query->findStraightPath(ag.npos, ag.corridor.getTarget(), path, n, pathCorners.data(), nullptr, nullptr, &count,
                                 kMaxPathPolys);
         for (int i = 1; i < count; ++i) remaining += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
         if (count == 1) remaining = dtVdist(ag.npos, ag.corridor.getTarget());

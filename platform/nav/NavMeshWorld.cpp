@@ -69,12 +69,10 @@ dtPolyRef NavMeshWorld::Impl::nearest(const Vec3& p, Vec3& onMesh) const {
     return ref;
 }
 
-dtStatus NavMeshWorld::Impl::findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b,
-                                      std::vector<dtPolyRef>& path) const {
-    path.resize(kMaxPathPolys);
-    int n = 0;
-    dtStatus st = query->findPath(from, to, ptr(a), ptr(b), &filter, path.data(), &n, kMaxPathPolys);
-    path.resize(dtStatusFailed(st) ? 0 : static_cast<size_t>(n));
+dtStatus NavMeshWorld::Impl::findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, int& count) const {
+    count = 0;
+    dtStatus st = query->findPath(from, to, ptr(a), ptr(b), &filter, pathPolys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(st)) count = 0;
     return st;
 }
 
@@ -150,13 +148,20 @@ bool NavMeshWorld::bake() {
 
     const auto started = std::chrono::steady_clock::now();
     const NavBakeSettings settings = bakeSettings();
+    const std::uint64_t digest = m.cacheFile.empty() ? 0 : navDigest(geometry, settings);
+    bool cached = false;
+    if (!m.cacheFile.empty()) {
+        m.mesh = readNavCache(m.cacheFile, digest);
+        cached = m.mesh != nullptr;
+    }
     std::string error;
-    m.mesh = bakeNavMesh(geometry, settings, error);
+    if (!m.mesh) m.mesh = bakeNavMesh(geometry, settings, error);
     if (!m.mesh) {
         logError("nav", "bake failed: {}", error);
         m.sources.clear();
         return false;
     }
+    if (!cached && !m.cacheFile.empty()) writeNavCache(m.cacheFile, digest, *m.mesh);
     m.query.reset(dtAllocNavMeshQuery());
     if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), kQueryNodes))) {
         logError("nav", "bake failed: could not start the mesh query");
@@ -164,9 +169,14 @@ bool NavMeshWorld::bake() {
         return false;
     }
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    logInfo("nav", "baked {} polygons from {} colliders in {:.1f} ms", polygonCount(), colliders, ms);
+    logInfo("nav", "{} {} polygons from {} colliders in {:.1f} ms", cached ? "took the cached" : "baked", polygonCount(),
+            colliders, ms);
     m.resetCrowd();
     return true;
+}
+
+void NavMeshWorld::setCacheDir(const std::filesystem::path& dir) {
+    impl_->cacheFile = dir.empty() ? std::filesystem::path() : dir / kNavCacheFile;
 }
 
 void NavMeshWorld::ensureBaked() {
@@ -255,18 +265,18 @@ NavPath NavMeshWorld::calculatePath(const Vec3& from, const Vec3& to) {
     Vec3 a, b;
     dtPolyRef ra = m.nearest(from, a), rb = m.nearest(to, b);
     if (!ra || !rb) return out;
-    std::vector<dtPolyRef> polys;
-    dtStatus st = m.findPath(ra, rb, a, b, polys);
-    if (dtStatusFailed(st) || polys.empty()) return out;
+    int count = 0;
+    dtStatus st = m.findPath(ra, rb, a, b, count);
+    if (dtStatusFailed(st) || count == 0) return out;
+    const dtPolyRef last = m.pathPolys[static_cast<size_t>(count - 1)];
     Vec3 end = b;
-    if (polys.back() != rb) m.query->closestPointOnPoly(polys.back(), ptr(b), &end.x, nullptr);
-    std::vector<float> corners(kMaxPathPolys * 3);
+    if (last != rb) m.query->closestPointOnPoly(last, ptr(b), &end.x, nullptr);
+    float* corners = m.pathCorners.data();
     int n = 0;
-    m.query->findStraightPath(ptr(a), ptr(end), polys.data(), static_cast<int>(polys.size()), corners.data(), nullptr,
-                              nullptr, &n, kMaxPathPolys);
+    m.query->findStraightPath(ptr(a), ptr(end), m.pathPolys.data(), count, corners, nullptr, nullptr, &n, kMaxPathPolys);
+    out.corners.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.corners.push_back(toVec3(&corners[i * 3]));
-    out.status = polys.back() == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavPathStatus::Complete
-                                                                              : NavPathStatus::Partial;
+    out.status = last == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavPathStatus::Complete : NavPathStatus::Partial;
     if (out.corners.empty()) out.status = NavPathStatus::Invalid;
     return out;
 }

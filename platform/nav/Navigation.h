@@ -17,13 +17,17 @@
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <vector>
 
 namespace hh {
 
 class NavMeshAgent;
+
+inline constexpr std::string_view kNavCacheFile = "navmesh.cache";
 
 struct NavBakeSettings {
     float agentRadius = 0.3f;  // the mesh keeps this far from walls and obstacles
@@ -45,6 +49,10 @@ struct NavPath {
     NavPathStatus status = NavPathStatus::Invalid;
     float length() const;       // along the corners
 };
+
+// How finely the crowd samples velocities when agents steer round each other. High
+// (the default) samples most and costs most; low suits crowds of many agents.
+enum class AvoidanceQuality { Low, Medium, High };
 
 class NavMeshWorld : public Service {
 public:
@@ -72,6 +80,13 @@ public:
     // mesh is not within radius of center.
     std::optional<Vec3> randomPointAround(const Vec3& center, float radius);
 
+    // Keeps the last baked mesh in dir (kNavCacheFile) and takes it from there when the
+    // walkable geometry and the settings are the same; empty: no cache.
+    void setCacheDir(const std::filesystem::path& dir);
+
+    void setAvoidanceQuality(AvoidanceQuality q);  // takes effect at the next crowd step
+    AvoidanceQuality avoidanceQuality() const;
+
     // The mesh's surface as triangles (three vertices each), for debug drawing.
     std::vector<Vec3> debugTriangles();
 
@@ -85,6 +100,7 @@ public:
 
 private:
     friend class NavMeshAgent;
+
     void join(NavMeshAgent& a);   // from the agent's activation
     void leave(NavMeshAgent& a);  // from its deactivation
     bool warp(NavMeshAgent& a, const Vec3& p);

@@ -8,6 +8,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ struct NavGeometry {
     std::vector<std::vector<Vec3>> obstacles;  // one list per obstacle collider
 };
 
+// The baked-mesh cache (NavCache.cpp): the digest of what a bake reads, a cached mesh
+// when the file holds one of that digest intact (else null, logged when damaged), and
+// the write of a fresh bake.
+std::uint64_t navDigest(const NavGeometry& geometry, const NavBakeSettings& settings);
+std::unique_ptr<dtNavMesh, NavMeshDeleter> readNavCache(const std::filesystem::path& file, std::uint64_t digest);
+void writeNavCache(const std::filesystem::path& file, std::uint64_t digest, const dtNavMesh& mesh);
+
 // Builds a single-tile mesh; null (with the reason) when nothing walkable is left.
 std::unique_ptr<dtNavMesh, NavMeshDeleter> bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings,
                                                        std::string& error);
@@ -51,6 +60,8 @@ struct NavMeshWorld::Impl {
     dtQueryFilter filter;
     int crowdCapacity = 32;
     float crowdMaxRadius = 1.0f;
+    AvoidanceQuality avoidance = AvoidanceQuality::High;
+    std::filesystem::path cacheFile;     // empty: every bake is made afresh
     bool dirty = true;                   // a bake is due
     std::vector<const Scene*> sources;   // scenes that gave the mesh geometry
     std::vector<const Scene*> unloading; // scenes in teardown: left out of a bake
@@ -59,10 +70,15 @@ struct NavMeshWorld::Impl {
     void clearMesh();
     // Snaps p onto the mesh within kSnapExtents; 0 when there is no mesh near it.
     dtPolyRef nearest(const Vec3& p, Vec3& onMesh) const;
-    dtStatus findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, std::vector<dtPolyRef>& path) const;
+    // A path's polygons go to pathPolys (count of them): the buffers live as long as the
+    // query, so that a path costs no allocation and no clearing.
+    dtStatus findPath(dtPolyRef from, dtPolyRef to, const Vec3& a, const Vec3& b, int& count) const;
+    mutable std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
+    mutable std::vector<float> pathCorners = std::vector<float>(kMaxPathPolys * 3);
 
     // The crowd (NavCrowd.cpp).
     void resetCrowd();  // a new crowd over the current mesh, every joined agent placed again
+    void applyAvoidance();
     void place(NavMeshAgent& a);
     void unplace(NavMeshAgent& a);
     void step(float dt);

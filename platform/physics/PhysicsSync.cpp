@@ -20,10 +20,11 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
 }
 
-ShapeKey describe(const Collider& c, bool inBody) {
+// scale: the one already known when the transform has not changed since.
+ShapeKey describe(const Collider& c, bool inBody, const Vec3* scale = nullptr) {
     ShapeKey k;
     k.kind = c.impl()->type;
-    k.scale = glm::abs(c.transform().lossyScale());
+    k.scale = scale ? *scale : glm::abs(c.transform().lossyScale());
     switch (k.kind) {
         case WorldShape::Box:
             k.dims = static_cast<const BoxCollider&>(c).size;
@@ -415,7 +416,9 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     auto& ci = *c.impl();
-    const std::uint64_t stamp = c.transform().changeStamp();
+    // Only a collider in the moved list can have a new stamp: the others skip the walk up
+    // their parents.
+    const std::uint64_t stamp = ci.moved || !ci.actor ? c.transform().changeStamp() : ci.stamp;
     const bool moved = stamp != ci.stamp || ci.placedCenter != c.center;
     bool replace = !ci.actor || moved || owners;
     if (full && ci.actor) {
@@ -428,7 +431,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     }
     if (full || moved) {
         const bool inBody = ci.actor->kind == ActorKind::Body;
-        if (!(describe(c, inBody) == ci.key)) {
+        if (!(describe(c, inBody, moved ? nullptr : &ci.key.scale) == ci.key)) {
             auto oldShape = std::move(ci.shape);  // Bullet still points at it until repointed
             auto oldTriangles = std::move(ci.triangles);
             if (!buildShape(c, inBody)) {
@@ -455,12 +458,21 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
 void PhysicsWorld::Impl::sync(bool full) {
     if (!full && !ownersDirty && !unplaced && Transform::globalChangeStamp() == syncedStamp) return;
     const bool owners = ownersDirty;
+    const bool all = full || owners || unplaced;
     ownersDirty = unplaced = false;
     for (auto* rb : bodies) {
         if (full) applySettings(*rb);
         syncBody(*rb);
     }
-    for (auto* c : colliders) syncCollider(*c, owners, full);
+    if (all) {
+        for (auto* c : colliders) syncCollider(*c, owners, full);
+    } else {
+        // In join order, as the whole walk would meet them.
+        std::sort(moved.begin(), moved.end(), [](Collider* a, Collider* b) { return a->impl()->order < b->impl()->order; });
+        for (std::size_t i = 0; i < moved.size(); ++i) syncCollider(*moved[i], false, false);
+    }
+    for (auto* c : moved) c->impl()->moved = false;
+    moved.clear();
     for (auto& a : actors)
         if (a->kind == ActorKind::Body && a->compoundDirty) rebuildCompound(*a);
     syncedStamp = Transform::globalChangeStamp();

@@ -22,6 +22,7 @@ PhysicsWorld::Impl::~Impl() {
         dropConstraint(*j);
         j->impl()->world = nullptr;
     }
+    for (auto& [t, cs] : followed) const_cast<Transform*>(t)->setFollower(nullptr);
     for (auto* c : colliders) {
         c->impl()->world = nullptr;
         c->impl()->actor = nullptr;
@@ -86,6 +87,37 @@ void PhysicsWorld::Impl::add(Collider& c) {
     else if (dynamic_cast<MeshCollider*>(&c)) ci.type = WorldShape::Mesh;
     colliders.push_back(&c);  // placed by the next sync, which every query runs first
     unplaced = true;
+    follow(c);
+}
+
+void PhysicsWorld::Impl::follow(Collider& c) {
+    auto& list = followed[&c.transform()];
+    if (list.empty()) c.transform().setFollower(this);
+    list.push_back(&c);
+}
+
+void PhysicsWorld::Impl::unfollow(Collider& c) {
+    if (c.impl()->moved) {
+        std::erase(moved, &c);
+        c.impl()->moved = false;
+    }
+    auto it = followed.find(&c.transform());
+    if (it == followed.end()) return;
+    std::erase(it->second, &c);
+    if (it->second.empty()) {
+        c.transform().setFollower(nullptr);
+        followed.erase(it);
+    }
+}
+
+void PhysicsWorld::Impl::transformChanged(Transform& t) {
+    auto it = followed.find(&t);
+    if (it == followed.end()) return;
+    for (auto* c : it->second)
+        if (!c->impl()->moved) {
+            c->impl()->moved = true;
+            moved.push_back(c);
+        }
 }
 
 void PhysicsWorld::Impl::remove(Collider& c, bool report) {
@@ -94,6 +126,7 @@ void PhysicsWorld::Impl::remove(Collider& c, bool report) {
     std::vector<ContactEvent> exits;
     unplace(c, report ? &exits : nullptr);
     std::erase(colliders, &c);
+    unfollow(c);
     ci.world = nullptr;
     deliver(exits);
 }

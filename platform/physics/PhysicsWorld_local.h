@@ -106,6 +106,7 @@ struct Collider::Impl {
     btTransform inBody = btTransform::getIdentity();  // pose relative to its body
     Vec3 placedCenter{0, 0, 0};
     std::uint64_t stamp = 0;  // transform stamp of the last sync
+    bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
     bool warned = false;      // bad shape values are logged once
 };
 
@@ -177,7 +178,7 @@ struct SweepHit {
     Collider* collider = nullptr;
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformFollower {
     explicit Impl(World& w);
     ~Impl();
 
@@ -190,6 +191,13 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
+    // The colliders on each followed transform, and those whose transforms changed since
+    // the last sync: a sync between steps visits only these.
+    std::unordered_map<const Transform*, std::vector<Collider*>> followed;
+    std::vector<Collider*> moved;
+    void transformChanged(Transform& t) override;
+    void follow(Collider& c);
+    void unfollow(Collider& c);
     std::vector<Rigidbody*> bodies;
     std::vector<HingeJoint*> joints;
     std::vector<std::unique_ptr<Actor>> actors;

@@ -190,8 +190,17 @@ TextureImage makeTexture(TextureKind kind, const Color& base, const Color& patte
 }
 
 void Material::prepare() {
-    image = texture == TextureKind::None ? nullptr
-                                         : std::make_shared<const TextureImage>(makeTexture(texture, color, patternColor));
+    image_.reset();
+    made_ = false;
+}
+
+const std::shared_ptr<const TextureImage>& Material::image() const {
+    if (!made_) {
+        made_ = true;
+        if (texture != TextureKind::None)
+            image_ = std::make_shared<const TextureImage>(makeTexture(texture, color, patternColor));
+    }
+    return image_;
 }
 
 Material Material::solid(const Color& c) {

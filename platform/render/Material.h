@@ -33,11 +33,16 @@ struct Material {
     float smoothness = 0.2f;              // 0 matte .. 1 glossy highlight
     Color emission = colors::black;       // light of its own, added unlit (lamp shades, screens)
 
-    std::shared_ptr<const TextureImage> image;  // made by prepare() for textured kinds
-
-    void prepare();  // (re)makes image from the texture fields
+    // The texture's pixels for textured kinds, made on first use: runs that draw nothing
+    // never pay for them.
+    const std::shared_ptr<const TextureImage>& image() const;
+    void prepare();  // the next image() is made from the texture fields as they are then
     bool transparent() const { return color.a < 0.999f; }
     static Material solid(const Color& c);
+
+private:
+    mutable std::shared_ptr<const TextureImage> image_;
+    mutable bool made_ = false;
 };
 
 // A seamless procedural texture of the given kind (size×size pixels), the same for the

@@ -19,7 +19,7 @@ inline constexpr std::string_view kLockFile = "hushhouse.lock";
 
 // Every file the game writes in the data directory apart from the lock and the
 // damaged stores it moved aside ("store.sqlite3.corrupt-<time>", the player's to keep).
-inline constexpr std::array<std::string_view, 8> kGameFiles = {
+inline constexpr std::array<std::string_view, 10> kGameFiles = {
     kStoreFile,
     "store.sqlite3-wal",
     "store.sqlite3-shm",
@@ -28,6 +28,8 @@ inline constexpr std::array<std::string_view, 8> kGameFiles = {
     kAttributionFile,
     kRemoteConfigCacheFile,
     "remote_config.cache.json.tmp",
+    "navmesh.cache",  // the last baked navigation mesh (platform/nav)
+    "navmesh.cache.tmp",
 };
 
 // An exclusive lock (flock) on hushhouse.lock in the data directory, held until the

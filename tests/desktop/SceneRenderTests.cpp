@@ -3,6 +3,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/store/Store.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace hh::test {
@@ -106,6 +107,129 @@ TEST_F(DesktopTest, TheSunCastsShadowsOfObjectsOnTheFloor) {
     EXPECT_LT(shadowed, open - 0.2f);
     obj("Sun").getComponent<Light>()->shadows = false;
     EXPECT_NEAR(brightness(shot().pixel(160, 72)), open, 0.05f);
+}
+
+
+// A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
+std::string lampWall(int lamps, float range, float z) {
+    std::string s = R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Wall", "transform": {"position": [0, 0, 3]},
+         "components": [{"type": "MeshRenderer", "size": [4, 4, 0.1], "color": "#ffffff"}]})";
+    for (int i = 0; i < lamps; ++i)
+        s += R"(, {"name": "Lamp)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+             std::to_string(-1.5 + 0.4 * i) + ", 0, " + std::to_string(z) + R"(]}, "components": [{"type": "Light", "kind": "Point", "range": )" +
+             std::to_string(range) + R"(, "intensity": 0.3}]})";
+    return s + "]}";
+}
+
+struct LampCase {
+    const char* name;
+    RenderQuality quality;
+    int lamps;
+    float range;
+    float z;         // of the lamps: -6 is well beyond reach of the wall
+    int lightsUsed;  // lamps shaded on the wall
+};
+
+class LampCulling : public DesktopTest, public ::testing::WithParamInterface<LampCase> {};
+
+// Each object is shaded with the lamps that reach it, as many as the quality allows;
+// lamps out of reach add nothing, and a lamp over the quality's count is left out.
+TEST_P(LampCulling, AnObjectIsShadedByTheLampsThatReachItUpToTheQualitysCount) {
+    const LampCase& c = GetParam();
+    open(lampWall(c.lamps, c.range, c.z));
+    client->setQuality(c.quality);
+    float lit = brightness(shot().pixel(160, 120));
+    EXPECT_EQ(client->stats().lightsUsed, c.lightsUsed);
+    for (int i = 0; i < c.lamps; ++i) obj("Lamp" + std::to_string(i)).setActive(false);
+    float dark = brightness(shot().pixel(160, 120));
+    if (c.lightsUsed > 0) {
+        EXPECT_GT(lit, dark + 0.1f);
+    } else {
+        EXPECT_NEAR(lit, dark, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, LampCulling,
+                         ::testing::Values(LampCase{"ThreeInReach", RenderQuality::High, 3, 4, 1.5f, 3},
+                                           LampCase{"NoneInReach", RenderQuality::High, 3, 1, -6, 0},
+                                           LampCase{"NineAtHigh", RenderQuality::High, 9, 4, 1.5f, 8},
+                                           LampCase{"NineAtMedium", RenderQuality::Medium, 9, 4, 1.5f, 4},
+                                           LampCase{"NineAtLow", RenderQuality::Low, 9, 4, 1.5f, 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The sun's shadow at each quality: soft at high, plain at medium, none at low, where
+// the floor under the block is as bright as the open floor.
+struct ShadowCase {
+    const char* name;
+    RenderQuality quality;
+    bool shadowed;
+};
+
+class QualityShadows : public DesktopTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(QualityShadows, TheSunCastsShadowsAtHighAndMediumOnly) {
+    const ShadowCase& c = GetParam();
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
+        {"name": "Block", "transform": {"position": [0, 2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]},
+        {"name": "FarAway", "transform": {"position": [0, 0, 80]},
+         "components": [{"type": "MeshRenderer", "size": [1, 1, 1], "color": "#ffffff"}]}
+    ]})");
+    client->setQuality(c.quality);
+    FrameImage img = shot();
+    float under = brightness(img.pixel(160, 72));
+    float open = brightness(img.pixel(160, 200));
+    if (c.shadowed) {
+        EXPECT_LT(under, open - 0.2f);
+    } else {
+        EXPECT_NEAR(under, open, 0.05f);
+    }
+    EXPECT_EQ(client->stats().shadows, c.shadowed);
+    // Only what lies in the shadow map's reach samples it: not the box 80 m away.
+    EXPECT_EQ(client->stats().shadowedDraws, c.shadowed ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, QualityShadows,
+                         ::testing::Values(ShadowCase{"High", RenderQuality::High, true},
+                                           ShadowCase{"Medium", RenderQuality::Medium, true},
+                                           ShadowCase{"Low", RenderQuality::Low, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DesktopTest, TheQualityChosenIsKeptInTheStoreAndReadAtTheNextStart) {
+    world->provide<Store>(std::make_unique<MemoryStore>());
+    open(kRedBox);
+    EXPECT_EQ(client->quality(), RenderQuality::High);
+    client->setQuality(RenderQuality::Low);
+    client->setDynamicResolution(true);
+    EXPECT_TRUE(reddish(shot().pixel(160, 120)));
+    client.reset();
+    openWindow(320, 240);
+    EXPECT_EQ(client->quality(), RenderQuality::Low);
+    EXPECT_TRUE(client->dynamicResolution());
+    EXPECT_TRUE(reddish(shot().pixel(160, 120)));
+    EXPECT_EQ(Store::of(*world).getString("graphicsQuality"), "low");
+    // A stored value this build does not know leaves the default.
+    Store::of(*world).setString("graphicsQuality", "ultra");
+    client.reset();
+    openWindow(320, 240);
+    EXPECT_EQ(client->quality(), RenderQuality::High);
+}
+
+TEST_F(DesktopTest, TheConstantColourFrameShowsEachObjectInItsPlainColourUnlit) {
+    open(kRedBox);
+    client->setConstantColour(true);
+    FrameImage img = shot();
+    EXPECT_TRUE(near(img.pixel(160, 120), colors::red, 0.01f));
+    EXPECT_FALSE(client->stats().shadows);
+    client->setConstantColour(false);
+    EXPECT_FALSE(near(shot().pixel(160, 120), colors::red, 0.01f));  // lit again: the sun shades its face
 }
 
 }  // namespace

@@ -119,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"CrouchingFarAhead", {0, 60}, {0, 0, 11}, true, false, false, true},
                       ViewCase{"BeyondSeeDistance", {0, 60}, {0, 0, 12.5f}, false, false, false, false},
                       ViewCase{"HiddenInPlainView", {0, 60}, {0, 0, 3}, false, true, false, false},
-                      ViewCase{"BehindAScreen", {0, 60}, {0, 0, 3}, false, false, true, false}),
+                      ViewCase{"BehindAScreen", {0, 60}, {0, 0, 3}, false, false, true, false},
+                      // Each test alone rules her out, whichever runs first.
+                      ViewCase{"BehindAndScreened", {0, 60}, {0, 0, -3}, false, false, true, false},
+                      ViewCase{"HiddenBehindHer", {0, 60}, {0, 0, -3}, false, true, false, false},
+                      ViewCase{"HiddenBehindAScreen", {0, 60}, {0, 0, 3}, false, true, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct CoverCase {

@@ -233,5 +233,62 @@ TEST_F(PhysicsTest, BadCastsAreLoggedAndFindNothing) {
     EXPECT_TRUE(Physics::raycast({0, 1, 0}, {0, -1, 0}, INFINITY));
 }
 
+
+// A box two levels down a hierarchy, and another box that stays where it is; each case
+// moves it some way between two rays, with no step between them.
+struct MoveCase {
+    const char* name;
+    void (*move)(Transform& root, Transform& arm, Transform& box, Transform& other);
+    float x;  // where the box's centre ends up along X
+};
+
+class MovedColliders : public PhysicsTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovedColliders, TheNextRayFindsTheColliderWhereItsTransformNowPutsIt) {
+    load(R"([{"name": "Root", "children": [{"name": "Arm", "children": [)" + object("Box", {0, 0, 0}, box({1, 1, 1})) +
+         "]}]}, " + object("Other", {20, 0, 0}, box({1, 1, 1})) + "]");
+    auto down = [](float x) { return Physics::raycast({x, 5, 0}, {0, -1, 0}, 10); };
+    ASSERT_TRUE(down(0));  // placed, and synced once
+    const MoveCase& c = GetParam();
+    c.move(obj("Root").transform(), obj("Root/Arm").transform(), obj("Root/Arm/Box").transform(), obj("Other").transform());
+    auto hit = down(c.x);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Box");
+    if (std::abs(c.x) > 1) {
+        EXPECT_FALSE(down(0));
+    }
+    auto other = down(20);  // the other box is where it was
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->object->name(), "Other");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, MovedColliders,
+    ::testing::Values(
+        MoveCase{"ItsOwnTransform", [](Transform&, Transform&, Transform& b, Transform&) { b.setPosition({3, 0, 0}); }, 3},
+        MoveCase{"ItsParent", [](Transform&, Transform& a, Transform&, Transform&) { a.setLocalPosition({4, 0, 0}); }, 4},
+        MoveCase{"ItsGrandparent", [](Transform& r, Transform&, Transform&, Transform&) { r.setPosition({-5, 0, 0}); }, -5},
+        MoveCase{"ItsGrandparentScaled",
+                 [](Transform& r, Transform&, Transform& b, Transform&) {
+                     b.setLocalPosition({1, 0, 0});
+                     r.setLocalScale({6, 1, 1});  // the box spans 3 to 9
+                 },
+                 8.5f},
+        MoveCase{"MovedUnderAMovingParent",
+                 [](Transform&, Transform&, Transform& b, Transform& o) {
+                     o.setPosition({0, -30, 0});
+                     b.setParent(&o, false);
+                     b.setLocalPosition({5, 0, 0});
+                     o.setPosition({20, 0, 0});  // carries the box to 25
+                 },
+                 25},
+        MoveCase{"ItsParentAfterLeavingIt",
+                 [](Transform&, Transform& a, Transform& b, Transform&) {
+                     b.setParent(nullptr);
+                     a.setLocalPosition({7, 0, 0});  // no longer carries the box
+                 },
+                 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace hh::test

@@ -92,12 +92,12 @@ TEST_F(RenderTest, MaterialsLoadWithTheirTexture) {
     ASSERT_TRUE(oak);
     EXPECT_EQ(oak->texture, TextureKind::Wood);
     EXPECT_FLOAT_EQ(oak->tiling, 2);
-    ASSERT_TRUE(oak->image);
-    EXPECT_EQ(oak->image->width, 128);
-    EXPECT_EQ(oak->image->rgba.size(), 128u * 128u * 4u);
+    ASSERT_TRUE(oak->image());
+    EXPECT_EQ(oak->image()->width, 128);
+    EXPECT_EQ(oak->image()->rgba.size(), 128u * 128u * 4u);
     auto red = world.assets().load<Material>("red");
     ASSERT_TRUE(red);
-    EXPECT_FALSE(red->image);
+    EXPECT_FALSE(red->image());
 }
 
 TEST_F(RenderTest, ABrokenMaterialFileSaysWhereItIsWrong) {
