@@ -80,6 +80,12 @@ int runDesktop(World& world, const DesktopOptions& options) {
         return 0;
     }
 
+    if (options.nextStep) {
+        while (auto step = options.nextStep())
+            if (!client->frame(*step)) break;
+        return 0;
+    }
+
     // Vsync paces the frames where the driver honours it; the sleep below holds the
     // display's rate where it does not (or where swapping returns at once).
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -9,6 +9,8 @@
 //   else return hh::runDesktop(world, options);
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace hh {
@@ -23,12 +25,15 @@ struct DesktopOptions {
     bool vsync = true;
     bool hidden = false;         // no visible window (tests, benchmarks)
     bool sound = true;           // false: the silent audio backend
+    bool debugAi = false;        // the AI overlay from the start (F3 toggles it)
     float maxFrameTime = 0.1f;   // a longer frame (a stall, a breakpoint) advances only this much
     // With a screenshot: run exactly `frames` frames of fixedStep each, write the last
     // one as a PNG and return. Without a display, the offscreen video driver is used.
     std::filesystem::path screenshot;
     int frames = 60;
     float fixedStep = 1.0f / 60.0f;
+    // When set, it gives each frame's step (a replay), and the run ends when it gives none.
+    std::function<std::optional<float>()> nextStep;
 };
 
 // True when a window can be opened on a real display (X11, Wayland ...). When false,
