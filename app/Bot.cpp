@@ -35,6 +35,8 @@ constexpr double kHideAtMost = 45.0;       // seconds in a hiding place before i
 constexpr double kHideWalkAtMost = 15.0;   // seconds to reach a hiding place
 constexpr double kRestartAfter = 1.0;      // seconds after the fail panel comes up
 constexpr double kDefaultStepTimeout = 10.0;
+constexpr float kClearance = 3.0f;         // the way out keeps this far from Mother
+constexpr float kWaitNear = 12.0f;         // nearer than this, the bot waits while she is in its way
 
 Object* byPath(World& w, const std::string& path) { return findObject(w, path); }
 
@@ -90,7 +92,20 @@ public:
 
         switch (phase_) {
             case Phase::Route:
-                if (danger && startHiding(me)) return;
+                if (danger && startHiding(me, mother->position)) return;
+                // She patrols across the way ahead: wait where she has not come, crouched.
+                if (mother && dist < kWaitNear && !wayClear(me, mother->position)) {
+                    if (!waiting_) {
+                        stopStep(true);
+                        input.setAxis("Horizontal", 0);
+                        input.setAxis("Vertical", 0);
+                        started_ = false;
+                        waiting_ = true;
+                    }
+                    return;
+                }
+                waiting_ = false;
+                unstick(input, me);
                 route();
                 return;
             case Phase::Walking:
@@ -103,14 +118,16 @@ public:
                     safeSince_ = -1;
                     return;
                 }
+                unstick(input, me);
                 if (now_ - hideStarted_ > kHideWalkAtMost || !runStep(false)) {
                     stopStep(true);
                     phase_ = Phase::Route;
+                    cooldownUntil_ = now_ + 1.0;
                     restartStep();
                 }
                 return;
             case Phase::Hidden: {
-                const bool safe = !mother || (mother->mode == "patrol" && dist > kSafe);
+                const bool safe = !mother || (mother->mode == "patrol" && dist > kSafe && wayClear(me, mother->position));
                 if (!safe) safeSince_ = -1;
                 else if (safeSince_ < 0) safeSince_ = now_;
                 if (!player->hidePlace || (safeSince_ >= 0 && now_ - safeSince_ >= kSafeFor) ||
@@ -148,29 +165,85 @@ private:
         caughtBefore_ = caught;
     }
 
-    // Walks into the hiding place with the shortest way there.
-    bool startHiding(const Vec3& me) {
+    // The nearest point of the walk to Mother.
+    static float closestApproach(const NavPath& p, const Vec3& mother) {
+        float best = 1e9f;
+        for (std::size_t i = 0; i + 1 < p.corners.size(); ++i)
+            for (int k = 0; k <= 8; ++k) {
+                const Vec3 q = glm::mix(p.corners[i], p.corners[i + 1], static_cast<float>(k) / 8.0f);
+                best = std::min(best, std::hypot(q.x - mother.x, q.z - mother.z));
+            }
+        return best;
+    }
+
+    // Gets away from Mother: into the nearest hiding place whose way does not pass her,
+    // else to the place of the route farthest from her that it can reach without
+    // passing her.
+    bool startHiding(const Vec3& me, const Vec3& mother) {
         if (now_ < cooldownUntil_) return false;
         NavMeshWorld& nav = NavMeshWorld::of(w_);
-        game::HidePlace* best = nullptr;
-        float bestLength = 1e9f;
+        const float clearance = std::min(kClearance, std::hypot(me.x - mother.x, me.z - mother.z) * 0.8f);
+        Object* best = nullptr;
+        float bestLength = kHideWalkAtMost * 3.0f;  // metres the player walks in that time
         for (auto* h : w_.findObjectsOfType<game::HidePlace>()) {
             auto end = nav.samplePosition(h->transform().position(), 2.0f);
             if (!end) continue;
             NavPath p = nav.calculatePath(me, *end);
-            if (p.status != NavPathStatus::Complete) continue;
+            if (p.status != NavPathStatus::Complete || closestApproach(p, mother) < clearance) continue;
             if (float l = p.length(); l < bestLength) {
                 bestLength = l;
-                best = h;
+                best = &h->object();
+            }
+        }
+        bool hide = best != nullptr;
+        if (!best) {
+            float farthest = 0;
+            for (const json& s : route_) {
+                if (s.value("do", "") != "walkTo") continue;
+                Object* o = byPath(w_, s["object"].get<std::string>());
+                if (!o) continue;
+                auto end = nav.samplePosition(o->transform().position(), 2.0f);
+                if (!end) continue;
+                const float away = glm::distance(*end, mother);
+                if (away <= farthest) continue;
+                NavPath p = nav.calculatePath(me, *end);
+                if (p.status != NavPathStatus::Complete || closestApproach(p, mother) < clearance) continue;
+                farthest = away;
+                best = o;
             }
         }
         if (!best) return false;
         stopStep(true);
-        const json walk = {{"do", "walkTo"}, {"object", best->object().path()}, {"within", 0.2}};
+        const json walk = {{"do", "walkTo"}, {"object", best->path()}, {"within", hide ? 0.2 : 0.8}};
         if (!beginStep(walk)) return false;
         phase_ = Phase::Walking;
         hideStarted_ = now_;
         return true;
+    }
+
+    // The way to the route's current walking goal keeps clear of Mother (true when the
+    // route is not walking).
+    bool wayClear(const Vec3& me, const Vec3& mother) {
+        for (std::size_t i = step_; i < route_.size(); ++i) {
+            const json& s = route_[i];
+            if (s.value("do", "") != "walkTo") continue;
+            Object* o = byPath(w_, s["object"].get<std::string>());
+            if (!o) return true;
+            NavMeshWorld& nav = NavMeshWorld::of(w_);
+            auto end = nav.samplePosition(o->transform().position(), 2.0f);
+            if (!end) return true;
+            NavPath p = nav.calculatePath(me, *end);
+            return p.status != NavPathStatus::Complete || closestApproach(p, mother) >= kClearance;
+        }
+        return true;
+    }
+
+    // A walk that has not moved for a second presses Interact: a closed door in the way.
+    void unstick(Input& input, const Vec3& me) {
+        if (now_ - stuckCheckAt_ < 1.0) return;
+        if (stepper_ && std::hypot(me.x - stuckFrom_.x, me.z - stuckFrom_.z) < 0.25f) input.pressButton("Interact");
+        stuckFrom_ = me;
+        stuckCheckAt_ = now_;
     }
 
     bool beginStep(const json& s) {
@@ -218,6 +291,18 @@ private:
             return;
         }
         const std::string what = s.at("do").get<std::string>();
+        // Nothing lies at this place (or it was taken): a player sees that and goes on to
+        // the next place, skipping the aiming and pressing that belong to this one.
+        if (what == "walkTo" && !started_) {
+            Object* o = byPath(w_, s.at("object").get<std::string>());
+            if (o && !o->activeInHierarchy()) {
+                const json target = s["object"];
+                do next();
+                while (step_ < route_.size() && route_[step_].value("do", "") != "walkTo" &&
+                       (route_[step_].value("object", json()) == target || !route_[step_].contains("object")));
+                return;
+            }
+        }
         if (what == "tap") {
             tap(w_, s.at("object").get<std::string>());
             next();
@@ -254,7 +339,10 @@ private:
     double waitLeft_ = 0;
     double stepEnds_ = 0;
     ScenarioRunner::Stepper stepper_;
+    Vec3 stuckFrom_{0, 0, 0};
+    double stuckCheckAt_ = 0;
     double hideStarted_ = 0, hiddenAt_ = 0, safeSince_ = -1, failedAt_ = 0, cooldownUntil_ = 0;
+    bool waiting_ = false;
     bool sawBefore_ = false, chaseBefore_ = false, caughtBefore_ = false;
 };
 
