@@ -384,12 +384,23 @@ std::vector<json> botRoute(World& world, std::string& error) {
     return route;
 }
 
-BotFigures playHouse(World& world, const std::vector<json>& route, double maxSeconds, float dt) {
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+BotFigures playHouse(World& world, const std::vector<json>& route, double maxSeconds, float dt,
+                     const std::function<void(double)>& everySecond) {
     Bot bot(world, route, dt);
     const auto frames = static_cast<std::int64_t>(maxSeconds / dt);
+    const auto perSecond = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::lround(1.0 / dt)));
     for (std::int64_t i = 0; i < frames; ++i) {
         bot.beforeFrame();
         world.step(dt);
+        if (everySecond && (i + 1) % perSecond == 0) everySecond(static_cast<double>(i + 1) * dt);
         if (bot.done()) {
             bot.figures.finished = true;
             break;
@@ -400,8 +411,14 @@ BotFigures playHouse(World& world, const std::vector<json>& route, double maxSec
     return bot.figures;
 }
 
-int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery) {
+int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
+           double soakMinutes) {
     (void)digestEvery;
+    // A soak plays seed after seed until soakMinutes of frames are played, and compares
+    // the resident memory after the first minute with the memory at the end.
+    const bool soak = soakMinutes > 0;
+    double played = 0;
+    long firstMinuteKb = 0;
     setConsoleLogLevel(LogLevel::Warn);
     std::error_code ec;
     auto base = std::filesystem::temp_directory_path(ec);
@@ -429,7 +446,12 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
                 std::cerr << "hushhouse bot: " << (error.empty() ? "the scene " + scene + " does not load" : error) << "\n";
                 status = 2;
             } else {
-                BotFigures f = playHouse(*world, route, minutes * 60.0, o.dt);
+                const double budget = soak ? std::min(minutes * 60.0, soakMinutes * 60.0 - played) : minutes * 60.0;
+                const double before = played;
+                BotFigures f = playHouse(*world, route, budget, o.dt, [&](double s) {
+                    played = before + s;
+                    if (soak && !firstMinuteKb && played >= 60.0) firstMinuteKb = residentKilobytes();
+                });
                 f.seed = seed;
                 ++seeds;
                 if (f.finished) ++finished;
@@ -441,7 +463,18 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
         }
         if (!own.empty()) std::filesystem::remove_all(own, ec);
         if (status) return status;
-        if (seed == lastSeed) break;
+        if (soak ? played >= soakMinutes * 60.0 - 1e-6 : seed == lastSeed) break;
+    }
+    if (soak) {
+        const long endKb = residentKilobytes();
+        const double growth = firstMinuteKb > 0 ? 100.0 * static_cast<double>(endKb - firstMinuteKb) / static_cast<double>(firstMinuteKb) : 0;
+        std::printf("soak: %.1f minutes played; resident memory %ld kB after the first minute, %ld kB at the end (%+.1f %%)\n",
+                    played / 60.0, firstMinuteKb, endKb, growth);
+        if (growth >= 5.0) {
+            std::printf("soak: the memory grew by 5 %% or more\n");
+            return 1;
+        }
+        return 0;
     }
     std::printf("bot: %d of %d seeds finished\n", finished, seeds);
     return finished > 0 ? 0 : 1;

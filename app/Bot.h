@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::vector<nlohmann::json> botRoute(World& world, std::string& error);
 
 // Plays one seed in world (the scene already loaded) for at most maxSeconds of real
 // frames at the step dt.
-BotFigures playHouse(World& world, const std::vector<nlohmann::json>& route, double maxSeconds, float dt);
+// everySecond, when set, is called after each second of real frames with the frames' seconds so far.
+BotFigures playHouse(World& world, const std::vector<nlohmann::json>& route, double maxSeconds, float dt,
+                     const std::function<void(double)>& everySecond = {});
+
+// Resident memory of this process in kB (0 where the system does not say).
+long residentKilobytes();
 
 }  // namespace hh::app

@@ -127,6 +127,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     bot->add_option("--minutes", c.botMinutes, "game minutes per seed before the bot gives up")
         ->check(CLI::Range(0.1, 60.0))
         ->capture_default_str();
+    bot->add_option("--soak", c.soakMinutes, "play seed after seed for this many minutes; fails when the resident memory grows 5 % or more after the first minute")
+        ->check(CLI::Range(1.0, 600.0));
     cli.require_subcommand(0, 1);
 
     try {

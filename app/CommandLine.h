@@ -31,6 +31,7 @@ struct CommandLine {
     bool replayWindow = false;             // replay: in a window
     std::uint64_t botFirst = 1, botLast = 1;  // bot: the seeds to play
     double botMinutes = 20;                // bot: game minutes per seed before it gives up
+    double soakMinutes = 0;                // bot: play seed after seed this long and check the memory
 };
 
 // "A..B" or "A": the seeds A to B, at most 10000 of them. False when it is neither.

@@ -15,7 +15,11 @@ int runSim(const HostOptions& options, const std::string& scene, const std::stri
 int runCheck(const HostOptions& options, const std::vector<std::string>& scenes);  // the build list when scenes is empty
 int runGame(const HostOptions& options, const std::string& screenshot, int frames,
             const std::string& record = {}, int digestEvery = 0, bool debugAi = false);  // the window, or the demo
-int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery);
-int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery);
+// With window and a screenshot: the picture after `frames` frames of the replay.
+int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
+              const std::string& screenshot = {}, int frames = 0, bool debugAi = false);
+// soakMinutes > 0: plays seeds from firstSeed on until that much is played, and checks the memory.
+int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
+           double soakMinutes = 0);
 
 }  // namespace hh::app

@@ -34,7 +34,8 @@ std::filesystem::path ownDataDir(std::string& error) {
 // Replays a recording and prints the digest it ends in; exit status 0 when every
 // frame's digest matches the recording, 1 at a divergence (the frame is named), 2 when
 // the recording cannot be read or replayed.
-int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery) {
+int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
+              const std::string& screenshot, int frames, bool debugAi) {
     std::string error;
     auto r = Recording::read(file, error);
     if (!r) {
@@ -54,13 +55,20 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
 #ifdef HH_HAVE_DESKTOP
     if (window) {
         o.desktop = true;
-        replayWindow = [](World& w, const std::function<std::optional<float>()>& next) {
-            if (!displayAvailable()) return false;
+        replayWindow = [screenshot, frames, debugAi](World& w, const std::function<std::optional<float>()>& next) {
+            if (screenshot.empty() && !displayAvailable()) return false;
             DesktopOptions d;
             d.nextStep = next;
+            d.screenshot = screenshot;
+            d.frames = frames;
+            d.debugAi = debugAi;
             return runDesktop(w, d) == 0;
         };
     }
+#else
+    (void)screenshot;
+    (void)frames;
+    (void)debugAi;
 #endif
     auto result = replay(*r, o, error, digestEvery, window);
     if (!own.empty()) {
@@ -73,6 +81,8 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
     }
     std::cout << "digest: " << result->digest << " after " << result->frames << " frames\n";
     if (r->endDigest.empty()) std::cout << "replay: the recording has no end line; compared " << result->frames << " frames\n";
+    // A screenshot ends the replay early: only the frames played are compared.
+    if (!screenshot.empty() && result->divergedAt > result->frames) result->divergedAt = 0;
     if (result->divergedAt == 0) {
         std::cout << "replay: the same run as recorded\n";
         return 0;

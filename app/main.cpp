@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
         case CommandLine::Command::Demo: return runDemo(c->options, c->verbose, c->road);
         case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript, c->record, c->digestEvery);
         case CommandLine::Command::Check: return runCheck(c->options, c->checkScenes);
-        case CommandLine::Command::Replay: return runReplay(c->options, c->replayFile, c->replayWindow, c->digestEvery);
-        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery);
+        case CommandLine::Command::Replay: return runReplay(c->options, c->replayFile, c->replayWindow, c->digestEvery, c->screenshot,
+                                                              c->frames, c->debugAi);
+        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes);
         case CommandLine::Command::Game: break;
     }
     return runGame(c->options, c->screenshot, c->frames, c->record, c->digestEvery, c->debugAi);

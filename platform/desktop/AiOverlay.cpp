@@ -108,7 +108,7 @@ void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touc
         for (auto& s : states) {
             const std::string w = warningFor(s);
             if (w.empty()) continue;
-            const UiRect r{screen.x * 0.5f - 160, 12, 320, 40};
+            const UiRect r{screen.x * 0.5f - 160, 72, 320, 40};  // under the quest line
             p.rect(r.x, r.y, r.width, r.height, Color{0.35f, 0, 0, 0.7f});
             text.drawText(p, w, 24, Color{1, 0.9f, 0.8f, 1}, r, TextAnchor::MiddleCenter, false);
             break;
@@ -130,7 +130,7 @@ void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touc
             auto b = to(mesh_[i + static_cast<std::size_t>((k + 1) % 3)] + Vec3(0, 0.03f, 0));
             if (a && b) line(p, *a, *b, 1, kMesh);
         }
-    float y = 60;
+    float y = 170;  // under the play controls at the top left
     for (auto& s : states) {
         drawCharacter(p, text, screen, s, y);
         y += 150;

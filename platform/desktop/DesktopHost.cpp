@@ -66,7 +66,7 @@ int runDesktop(World& world, const DesktopOptions& options) {
     }
     logInfo("host", "window {} ({})", options.title, client->stats().renderer);
 
-    if (screenshot) {
+    if (screenshot && !options.nextStep) {
         // Fixed steps: the same scene and frame count give the same picture.
         const int frames = std::max(options.frames, 1);
         const float step = options.fixedStep > 0 ? options.fixedStep : 1.0f / 60.0f;
@@ -81,8 +81,15 @@ int runDesktop(World& world, const DesktopOptions& options) {
     }
 
     if (options.nextStep) {
-        while (auto step = options.nextStep())
+        int frames = 0;
+        while (auto step = options.nextStep()) {
             if (!client->frame(*step)) break;
+            if (screenshot && ++frames >= options.frames) break;
+        }
+        if (screenshot && !client->capture().writePng(options.screenshot, &error)) {
+            std::cerr << "hushhouse: " << error << "\n";
+            return 1;
+        }
         return 0;
     }
 

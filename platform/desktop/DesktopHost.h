@@ -32,7 +32,8 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     int frames = 60;
     float fixedStep = 1.0f / 60.0f;
-    // When set, it gives each frame's step (a replay), and the run ends when it gives none.
+    // When set, it gives each frame's step (a replay), and the run ends when it gives none
+    // (with a screenshot: or after `frames` frames, when the picture is taken).
     std::function<std::optional<float>()> nextStep;
 };
 
