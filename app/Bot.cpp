@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include "app/Commands.h"
+#include "app/Record.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScriptInput.h"
 #include "game/player/HidePlace.h"
@@ -397,28 +398,30 @@ BotFigures playHouse(World& world, const std::vector<json>& route, double maxSec
     Bot bot(world, route, dt);
     const auto frames = static_cast<std::int64_t>(maxSeconds / dt);
     const auto perSecond = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::lround(1.0 / dt)));
-    for (std::int64_t i = 0; i < frames; ++i) {
+    std::int64_t i = 0;
+    for (; i < frames; ++i) {
         bot.beforeFrame();
         world.step(dt);
         if (everySecond && (i + 1) % perSecond == 0) everySecond(static_cast<double>(i + 1) * dt);
         if (bot.done()) {
             bot.figures.finished = true;
+            ++i;
             break;
         }
     }
+    bot.figures.played = static_cast<double>(i) * dt;
     bot.figures.seconds = world.time().preciseTime();
     bot.figures.where = bot.where();
     return bot.figures;
 }
 
 int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
-           double soakMinutes) {
-    (void)digestEvery;
+           double soakMinutes, const std::string& record) {
     // A soak plays seed after seed until soakMinutes of frames are played, and compares
     // the resident memory after the first minute with the memory at the end.
     const bool soak = soakMinutes > 0;
     double played = 0;
-    long firstMinuteKb = 0;
+    long firstMinuteKb = 0, lastKb = 0;  // while playing: after the first minute, at the latest minute
     setConsoleLogLevel(LogLevel::Warn);
     std::error_code ec;
     auto base = std::filesystem::temp_directory_path(ec);
@@ -427,6 +430,7 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
     for (std::uint64_t seed = firstSeed;; ++seed) {
         HostOptions o = options;
         o.seed = seed;
+        if (!record.empty()) prepareRecording(o);
         std::filesystem::path own;
         if (o.dataDir.empty()) {
             // Each seed starts from an empty store of its own.
@@ -442,6 +446,16 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
             std::vector<json> route;
             if (world) route = botRoute(*world, error);
             const std::string scene = o.scene.empty() ? "DemonRealm" : o.scene;
+            Recorder* recorder = nullptr;
+            if (world && !record.empty()) {
+                auto r = Recorder::open(*world, o, scene, record, error);
+                if (r) {
+                    r->setDigestEvery(digestEvery);
+                    recorder = &world->provide(std::move(r));
+                } else {
+                    route.clear();
+                }
+            }
             if (!world || route.empty() || !world->scenes().loadNow(scene)) {
                 std::cerr << "hushhouse bot: " << (error.empty() ? "the scene " + scene + " does not load" : error) << "\n";
                 status = 2;
@@ -450,8 +464,11 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
                 const double before = played;
                 BotFigures f = playHouse(*world, route, budget, o.dt, [&](double s) {
                     played = before + s;
-                    if (soak && !firstMinuteKb && played >= 60.0) firstMinuteKb = residentKilobytes();
+                    if (!soak) return;
+                    if (!firstMinuteKb && played >= 60.0) firstMinuteKb = residentKilobytes();
+                    if (std::fmod(played, 60.0) < 0.5 || played >= soakMinutes * 60.0 - 1.0) lastKb = residentKilobytes();
                 });
+                played = before + std::max(f.played, static_cast<double>(o.dt));  // a budget under one frame still ends
                 f.seed = seed;
                 ++seeds;
                 if (f.finished) ++finished;
@@ -459,16 +476,17 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
                             static_cast<unsigned long long>(seed), f.finished ? "finished" : "not finished", f.seconds,
                             f.seen, f.chased, f.caught, f.hid, f.finished ? "" : "; stopped at ", f.finished ? "" : f.where.c_str());
                 std::fflush(stdout);
+                if (recorder && !recorder->finish(*world)) status = 2;
             }
         }
         if (!own.empty()) std::filesystem::remove_all(own, ec);
         if (status) return status;
-        if (soak ? played >= soakMinutes * 60.0 - 1e-6 : seed == lastSeed) break;
+        if (soak ? played >= soakMinutes * 60.0 - o.dt : seed == lastSeed) break;
     }
     if (soak) {
-        const long endKb = residentKilobytes();
+        const long endKb = lastKb;
         const double growth = firstMinuteKb > 0 ? 100.0 * static_cast<double>(endKb - firstMinuteKb) / static_cast<double>(firstMinuteKb) : 0;
-        std::printf("soak: %.1f minutes played; resident memory %ld kB after the first minute, %ld kB at the end (%+.1f %%)\n",
+        std::printf("soak: %.1f minutes played; resident memory %ld kB after the first minute, %ld kB in the last (%+.1f %%)\n",
                     played / 60.0, firstMinuteKb, endKb, growth);
         if (growth >= 5.0) {
             std::printf("soak: the memory grew by 5 %% or more\n");

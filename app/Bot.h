@@ -21,6 +21,7 @@ struct BotFigures {
     std::uint64_t seed = 0;
     bool finished = false;
     double seconds = 0;   // game time played (to the end of the quest when finished)
+    double played = 0;    // seconds of real frames played (game time stands still while a panel pauses it)
     int seen = 0;         // times Mother caught sight of the player
     int chased = 0;       // chases she began
     int caught = 0;

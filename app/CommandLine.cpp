@@ -125,7 +125,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
             "A..B"))
         ->capture_default_str();
     bot->add_option("--minutes", c.botMinutes, "game minutes per seed before the bot gives up")
-        ->check(CLI::Range(0.1, 60.0))
+        ->check(CLI::Range(0.1, 600.0))
         ->capture_default_str();
     bot->add_option("--soak", c.soakMinutes, "play seed after seed for this many minutes; fails when the resident memory grows 5 % or more after the first minute")
         ->check(CLI::Range(1.0, 600.0));
@@ -149,8 +149,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
         c.command = CommandLine::Command::Bot;
         parseSeedRange(seeds, c.botFirst, c.botLast);
     }
-    if (!c.record.empty() && c.command != CommandLine::Command::Game && c.command != CommandLine::Command::Sim) {
-        err << "--record: records the game or a sim run only\n";
+    const bool oneBotSeed = c.command == CommandLine::Command::Bot && c.botFirst == c.botLast && c.soakMinutes == 0;
+    if (!c.record.empty() && c.command != CommandLine::Command::Game && c.command != CommandLine::Command::Sim && !oneBotSeed) {
+        err << "--record: records the game, a sim run or the bot on one seed only\n";
         status = static_cast<int>(CLI::ExitCodes::ValidationError);
         return std::nullopt;
     }

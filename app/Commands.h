@@ -20,6 +20,6 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
               const std::string& screenshot = {}, int frames = 0, bool debugAi = false);
 // soakMinutes > 0: plays seeds from firstSeed on until that much is played, and checks the memory.
 int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
-           double soakMinutes = 0);
+           double soakMinutes = 0, const std::string& record = {});
 
 }  // namespace hh::app

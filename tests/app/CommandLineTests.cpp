@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"SeedsBackwards", {"bot", "--seeds", "5..1"}, "--seeds: expected A..B"},
                       BadOption{"SeedsTooMany", {"bot", "--seeds", "1..20000"}, "at most 10000 seeds"},
                       BadOption{"SeedsHalfRange", {"bot", "--seeds", "3.."}, "--seeds: expected A..B"},
-                      BadOption{"RecordTheDemo", {"--record", "/tmp/r.jsonl", "demo"}, "--record: records the game or a sim run only"},
+                      BadOption{"RecordTheDemo", {"--record", "/tmp/r.jsonl", "demo"}, "--record: records the game, a sim run or the bot on one seed only"},
+                      BadOption{"RecordManyBotSeeds", {"--record", "/tmp/r.jsonl", "bot", "--seeds", "1..2"}, "--record: records the game"},
                       BadOption{"RecordUnwritable", {"--record", "/nonexistent-dir/r.jsonl"}, "cannot write"},
                       BadOption{"ReplayMissing", {"replay", "/nonexistent-dir/r.jsonl"}, "File does not exist: /nonexistent-dir/r.jsonl"}),
     [](const auto& c) { return std::string(c.param.what); });
