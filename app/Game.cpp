@@ -43,6 +43,10 @@ int runGame(const HostOptions& options, const std::string& screenshot, int frame
         if (recorder && !recorder->finish(*world) && status == 0) status = 2;
         return status;
     }
+    if (!record.empty()) {
+        std::cerr << "hushhouse: no display can be opened (" << why << "); record a sim or bot run instead\n";
+        return 2;
+    }
     std::cout << "hushhouse: no display can be opened (" << why << "); running the headless demo\n";
 #else
     (void)frames;

@@ -58,7 +58,9 @@ void probe(Enemy& e, CharacterDebugState& s) {
     }
     if (lengthSquared(e.lastSawPoint) >= kNoPoint) {
         s.lastNoticed = e.lastSawPoint;
-        s.heardPlayer = !e.seePlayer && !e.chasePlayer;
+        // Noticed without a chase before it: a noise (a chase that lost sight leaves the
+        // point too, with searchPlayer set).
+        s.heardPlayer = !e.seePlayer && !e.chasePlayer && !e.searchPlayer;
     }
     if (s.detail && e.agent && e.agent->enabled() && e.agent->hasPath())
         s.path = NavMeshWorld::of(w).calculatePath(e.transform().position(), e.agent->destination()).corners;
