@@ -56,6 +56,21 @@ CLI::Validator traceValidator() {
 
 }  // namespace
 
+bool parseSeedRange(const std::string& text, std::uint64_t& first, std::uint64_t& last) {
+    auto number = [](std::string_view s, std::uint64_t& v) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+    };
+    const auto dots = text.find("..");
+    std::string_view a = std::string_view(text).substr(0, dots);
+    std::string_view b = dots == std::string::npos ? a : std::string_view(text).substr(dots + 2);
+    std::uint64_t lo = 0, hi = 0;
+    if (!number(a, lo) || !number(b, hi) || lo > hi || hi - lo >= 10000) return false;
+    first = lo;
+    last = hi;
+    return true;
+}
+
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, int& status, std::ostream& out,
                                             std::ostream& err) {
     CommandLine c;
@@ -78,6 +93,11 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
         ->check(CLI::Range(1, kMaxScreenshotFrames))
         ->capture_default_str();
 
+    cli.add_option("--record", c.record, "record the run (seed, settings, every frame's input) into this file")
+        ->check(traceValidator());
+    cli.add_flag("--debug-ai", c.debugAi, "draw the AI overlay from the start (F3 in the window toggles it)");
+    cli.add_option("--digest-every", c.digestEvery, "print the state digest every N frames")->check(CLI::Range(1, 1'000'000));
+
     cli.fallthrough();  // the common options may also follow the command
     auto* demo = cli.add_subcommand("demo", "headless scripted playthrough; prints its timeline");
     demo->add_option("road", c.road, "the road to play: catch or quest")
@@ -89,6 +109,26 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     sim->add_option("--script", c.simScript, "scenario script (JSON)")->required()->check(CLI::ExistingFile);
     auto* check = cli.add_subcommand("check", "load every scene of the build list (or the named ones) and report every error");
     check->add_option("scenes", c.checkScenes, "scenes to check instead of the build list");
+    auto* replay = cli.add_subcommand("replay", "play a recording back and compare its state digests");
+    replay->add_option("file", c.replayFile, "the recording")->required()->check(CLI::ExistingFile);
+    replay->add_flag("--window", c.replayWindow, "in a window");
+    std::string seeds = "1..1";
+    auto* bot = cli.add_subcommand("bot", "play the house headless through the player's inputs, seed by seed; print the figures");
+    bot->add_option("--seeds", seeds, "seeds to play, A..B or one number")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                std::uint64_t a = 0, b = 0;
+                if (!parseSeedRange(v, a, b))
+                    return "expected A..B or one number, with A <= B and at most 10000 seeds, found '" + v + "'";
+                return {};
+            },
+            "A..B"))
+        ->capture_default_str();
+    bot->add_option("--minutes", c.botMinutes, "game minutes per seed before the bot gives up")
+        ->check(CLI::Range(0.1, 600.0))
+        ->capture_default_str();
+    bot->add_option("--soak", c.soakMinutes, "play seed after seed for this many minutes; fails when the resident memory grows 5 % or more after the first minute")
+        ->check(CLI::Range(1.0, 600.0));
     cli.require_subcommand(0, 1);
 
     try {
@@ -104,6 +144,17 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     if (*demo) c.command = CommandLine::Command::Demo;
     if (*sim) c.command = CommandLine::Command::Sim;
     if (*check) c.command = CommandLine::Command::Check;
+    if (*replay) c.command = CommandLine::Command::Replay;
+    if (*bot) {
+        c.command = CommandLine::Command::Bot;
+        parseSeedRange(seeds, c.botFirst, c.botLast);
+    }
+    const bool oneBotSeed = c.command == CommandLine::Command::Bot && c.botFirst == c.botLast && c.soakMinutes == 0;
+    if (!c.record.empty() && c.command != CommandLine::Command::Game && c.command != CommandLine::Command::Sim && !oneBotSeed) {
+        err << "--record: records the game, a sim run or the bot on one seed only\n";
+        status = static_cast<int>(CLI::ExitCodes::ValidationError);
+        return std::nullopt;
+    }
     status = 0;
     return c;
 }

@@ -14,7 +14,7 @@ namespace hh::app {
 inline constexpr int kMaxScreenshotFrames = 100'000;
 
 struct CommandLine {
-    enum class Command { Game, Demo, Sim, Check };
+    enum class Command { Game, Demo, Sim, Check, Replay, Bot };
     Command command = Command::Game;
     HostOptions options;
     std::string simScene, simScript;       // sim: the scene (default: the script's) and the script
@@ -24,7 +24,18 @@ struct CommandLine {
     bool quiet = false;
     bool verbose = false;                  // demo: also the advertisement plumbing and every engine line
     std::string road = "catch";            // demo: plays assets/demo/ROAD_road.json
+    bool debugAi = false;                  // the game: the AI overlay from the start
+    std::string record;                    // the game or sim: record the run into this file
+    int digestEvery = 0;                   // record, replay, bot: print the state digest every N frames
+    std::string replayFile;                // replay: the recording
+    bool replayWindow = false;             // replay: in a window
+    std::uint64_t botFirst = 1, botLast = 1;  // bot: the seeds to play
+    double botMinutes = 20;                // bot: game minutes per seed before it gives up
+    double soakMinutes = 0;                // bot: play seed after seed this long and check the memory
 };
+
+// "A..B" or "A": the seeds A to B, at most 10000 of them. False when it is neither.
+bool parseSeedRange(const std::string& text, std::uint64_t& first, std::uint64_t& last);
 
 // Parses argv. Nothing when the program is to end at once, with its exit status in
 // status: 0 after --help, non-zero for a bad option, whose message names it.

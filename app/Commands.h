@@ -3,14 +3,23 @@
 
 #include "app/Host.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace hh::app {
 
 int runDemo(const HostOptions& options, bool verbose, const std::string& road = "catch");  // headless scripted playthrough
-int runSim(const HostOptions& options, const std::string& scene, const std::string& script);
+int runSim(const HostOptions& options, const std::string& scene, const std::string& script,
+           const std::string& record = {}, int digestEvery = 0);
 int runCheck(const HostOptions& options, const std::vector<std::string>& scenes);  // the build list when scenes is empty
-int runGame(const HostOptions& options, const std::string& screenshot, int frames);  // the window, or the demo
+int runGame(const HostOptions& options, const std::string& screenshot, int frames,
+            const std::string& record = {}, int digestEvery = 0, bool debugAi = false);  // the window, or the demo
+// With window and a screenshot: the picture after `frames` frames of the replay.
+int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
+              const std::string& screenshot = {}, int frames = 0, bool debugAi = false);
+// soakMinutes > 0: plays seeds from firstSeed on until that much is played, and checks the memory.
+int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
+           double soakMinutes = 0, const std::string& record = {});
 
 }  // namespace hh::app

@@ -1,60 +1,20 @@
 #include "app/Commands.h"
+#include "app/Record.h"
 
 #include <iostream>
 
 #ifdef HH_DESKTOP_MODULE
-#include "app/desktop/DesktopModule.h"
+#include "app/DesktopLoader.h"
 #include "platform/desktop/DesktopHost.h"
-
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <optional>
-#include <string>
 #endif
 
 namespace hh::app {
 
-#ifdef HH_DESKTOP_MODULE
-namespace {
-
-// The desktop module's entry points, from the module beside this executable; null with
-// the reason when it cannot be loaded.
-struct DesktopModule {
-    HushhouseDisplayAvailable displayAvailable = nullptr;
-    HushhouseRunDesktop runDesktop = nullptr;
-};
-
-std::optional<DesktopModule> loadDesktopModule(std::string& why) {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        why = "the executable's own path cannot be read: " + ec.message();
-        return std::nullopt;
-    }
-    const std::filesystem::path file = self.parent_path() / HH_DESKTOP_MODULE;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* e = dlerror();
-        why = e ? e : ("cannot load " + file.string());
-        return std::nullopt;
-    }
-    DesktopModule m;
-    m.displayAvailable = reinterpret_cast<HushhouseDisplayAvailable>(dlsym(handle, "hushhouse_display_available"));
-    m.runDesktop = reinterpret_cast<HushhouseRunDesktop>(dlsym(handle, "hushhouse_run_desktop"));
-    if (!m.displayAvailable || !m.runDesktop) {
-        why = file.string() + " lacks the desktop entry points";
-        return std::nullopt;
-    }
-    return m;  // stays loaded until the process ends
-}
-
-}  // namespace
-#endif
 
 // The game in a window from the first scene of the build list (or --scene). Without a
 // display it says so in one line and plays the headless demo instead.
-int runGame(const HostOptions& options, const std::string& screenshot, int frames) {
+int runGame(const HostOptions& options, const std::string& screenshot, int frames, const std::string& record,
+            int digestEvery, bool debugAi) {
 #ifdef HH_DESKTOP_MODULE
     std::string why;
     auto module = loadDesktopModule(why);
@@ -64,19 +24,44 @@ int runGame(const HostOptions& options, const std::string& screenshot, int frame
     } else if (!screenshot.empty() || module->displayAvailable(&why)) {
         HostOptions windowed = options;
         windowed.desktop = true;
+        if (!record.empty()) prepareRecording(windowed);
         auto world = makeWorld(windowed);
         if (!world) return 2;
         std::string first = options.scene.empty() ? firstScene(*world) : options.scene;
+        Recorder* recorder = nullptr;
+        if (!record.empty() && !first.empty()) {
+            std::string error;
+            auto r = Recorder::open(*world, windowed, first, record, error);
+            if (!r) {
+                std::cerr << "hushhouse: " << error << "\n";
+                return 2;
+            }
+            r->setDigestEvery(digestEvery);
+            recorder = &world->provide(std::move(r));
+        }
         if (first.empty() || !world->scenes().loadNow(first)) return 2;
         DesktopOptions desktop;
         desktop.screenshot = screenshot;
         desktop.frames = frames;
         desktop.fixedStep = options.dt;
-        return module->runDesktop(*world, desktop);
+        desktop.debugAi = debugAi;
+        int status = module->runDesktop(*world, desktop);
+        if (recorder && !recorder->finish(*world) && status == 0) status = 2;
+        return status;
+    }
+    if (!record.empty()) {
+        std::cerr << "hushhouse: no display can be opened (" << why << "); record a sim or bot run instead\n";
+        return 2;
     }
     if (module) std::cout << "hushhouse: no display can be opened (" << why << "); running the headless demo\n";
 #else
     (void)frames;
+    (void)digestEvery;
+    (void)debugAi;
+    if (!record.empty()) {
+        std::cerr << "hushhouse: this build has no window; record a sim or bot run instead\n";
+        return 2;
+    }
     if (!screenshot.empty()) {
         std::cerr << "hushhouse: this build has no window, so no screenshot\n";
         return 2;

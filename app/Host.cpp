@@ -31,11 +31,13 @@ std::unique_ptr<World> makeWorld(const HostOptions& options) {
     auto world = std::make_unique<World>(WorldConfig{options.assetsRoot, options.seed, 1.0f / 60.0f});
     if (lock) {
         world->provide<DataDirLock>(std::move(lock));  // first provided, so released after the store closes
-        world->provide<Store>(openSqliteStore(dataDir));
+        auto store = openSqliteStore(dataDir);
+        world->provide<Store>(options.wrapStore ? options.wrapStore(std::move(store)) : std::move(store));
         NavMeshWorld::of(*world).setCacheDir(dataDir);  // only while this process holds the directory
     } else {
         logError("store", "{}; keeping progress in memory only, it will not be saved", error);
-        world->provide<Store>(std::make_unique<MemoryStore>());
+        std::unique_ptr<Store> store = std::make_unique<MemoryStore>();
+        world->provide<Store>(options.wrapStore ? options.wrapStore(std::move(store)) : std::move(store));
     }
     ServicesConfig services;
     services.dataDir = dataDir;

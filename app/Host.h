@@ -3,8 +3,10 @@
 // with its store, services and build list.
 
 #include "platform/core/World.h"
+#include "platform/store/Store.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ struct HostOptions {
     std::string trace;              // file for the run's trace, empty for none
     std::string scene;              // the scene to start in; empty: the first of the build list
     bool desktop = false;           // the window host: addresses open in the browser
+    // Given the store the host opened, answers the one the world uses (recordings keep
+    // it behind a TapeStore, replays put the recorded values in its place).
+    std::function<std::unique_ptr<Store>(std::unique_ptr<Store>)> wrapStore;
 };
 
 // A world with the store opened in the data directory and the build list loaded.

@@ -52,6 +52,15 @@ void ScenarioRunner::addFrameAction(const std::string& name, Checker check, Star
     frameActions()[name] = FrameAction{std::move(check), std::move(start)};
 }
 
+const ScenarioRunner::Handler* ScenarioRunner::action(const std::string& name) {
+    auto it = actions().find(name);
+    return it == actions().end() ? nullptr : &it->second;
+}
+const ScenarioRunner::Starter* ScenarioRunner::frameAction(const std::string& name) {
+    auto it = frameActions().find(name);
+    return it == frameActions().end() ? nullptr : &it->second.start;
+}
+
 std::string jsonText(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 Object* findObject(World& world, const std::string& path) {

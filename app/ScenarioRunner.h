@@ -44,6 +44,10 @@ public:
     using Starter = std::function<Stepper(World&, const nlohmann::json& step)>;
     using Checker = std::function<std::optional<std::string>(const nlohmann::json& step)>;
     static void addFrameAction(const std::string& name, Checker check, Starter start);
+    // The registered steps, for drivers other than a script (the bot): null when no
+    // action or frame action has that name.
+    static const Handler* action(const std::string& name);
+    static const Starter* frameAction(const std::string& name);
 
     ScenarioRunner(World& world, float dt) : world_(world), dt_(dt) {}
 

@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
 
     switch (c->command) {
         case CommandLine::Command::Demo: return runDemo(c->options, c->verbose, c->road);
-        case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript);
+        case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript, c->record, c->digestEvery);
         case CommandLine::Command::Check: return runCheck(c->options, c->checkScenes);
+        case CommandLine::Command::Replay: return runReplay(c->options, c->replayFile, c->replayWindow, c->digestEvery, c->screenshot,
+                                                              c->frames, c->debugAi);
+        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record);
         case CommandLine::Command::Game: break;
     }
-    return runGame(c->options, c->screenshot, c->frames);
+    return runGame(c->options, c->screenshot, c->frames, c->record, c->digestEvery, c->debugAi);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/AiOverlay.h"
 #include "platform/desktop/InterfaceDrawer.h"
 #include "platform/desktop/MixerAudio.h"
 #include "platform/desktop/Painter.h"
@@ -43,6 +44,7 @@ struct DesktopClient::Impl {
     std::unique_ptr<SpriteCache> sprites;
     std::unique_ptr<SdlInput> input;
     std::unique_ptr<AdOverlay> ads;
+    std::unique_ptr<AiOverlay> ai;
     MixerAudio* mixer = nullptr;  // owned by the world's audio system while set
     std::string renderer;
     bool quit = false;
@@ -62,6 +64,7 @@ struct DesktopClient::Impl {
             mixer = nullptr;
         }
         input.reset();
+        ai.reset();
         ads.reset();
         sprites.reset();
         text.reset();
@@ -134,6 +137,14 @@ struct DesktopClient::Impl {
                                                                                       : RenderQuality::High);
                         break;
                     }
+                    if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+                        ai->toggle();
+                        break;
+                    }
+                    if (e.key.keysym.sym == SDLK_F4 && !e.key.repeat) {
+                        ai->toggleFairWarning(input->touchControlsShown());
+                        break;
+                    }
                     input->handle(e, scale, size);
                     break;
                 default: input->handle(e, scale, size); break;
@@ -190,6 +201,7 @@ struct DesktopClient::Impl {
         UiSystem::of(world).setScreenSize(size);
         painter->begin(w, h);
         drawInterface(*painter, *text, *sprites, world, size);
+        ai->draw(*painter, *text, size, input->touchControlsShown());
         input->drawTouchControls(*painter, *text, size);
         ads->draw(*painter, *text, size);
         painter->end();
@@ -243,6 +255,8 @@ std::unique_ptr<DesktopClient> DesktopClient::open(World& world, const DesktopOp
     impl->sprites = std::make_unique<SpriteCache>();
     impl->input = std::make_unique<SdlInput>(world);
     impl->ads = std::make_unique<AdOverlay>(world);
+    impl->ai = std::make_unique<AiOverlay>(world);
+    impl->ai->shown = options.debugAi;
     AdOverlay* ads = impl->ads.get();
     impl->input->overlay = [ads](const Vec2& at, int phase) { return ads->pointer(at, phase); };
     impl->input->covered = [ads] { return ads->covering(); };

@@ -69,7 +69,7 @@ int runDesktop(World& world, const DesktopOptions& options) {
     logInfo("host", "window {} ({})", options.title, client->stats().renderer);
     world.provide<Clipboard>(std::make_unique<SdlClipboard>());
 
-    if (screenshot) {
+    if (screenshot && !options.nextStep) {
         // Fixed steps: the same scene and frame count give the same picture.
         const int frames = std::max(options.frames, 1);
         const float step = options.fixedStep > 0 ? options.fixedStep : 1.0f / 60.0f;
@@ -80,6 +80,19 @@ int runDesktop(World& world, const DesktopOptions& options) {
             return 1;
         }
         logInfo("host", "screenshot {} after {} frames", options.screenshot.string(), frames);
+        return 0;
+    }
+
+    if (options.nextStep) {
+        int frames = 0;
+        while (auto step = options.nextStep()) {
+            if (!client->frame(*step)) break;
+            if (screenshot && ++frames >= options.frames) break;
+        }
+        if (screenshot && !client->capture().writePng(options.screenshot, &error)) {
+            std::cerr << "hushhouse: " << error << "\n";
+            return 1;
+        }
         return 0;
     }
 

@@ -9,6 +9,7 @@
 //   else return hh::runDesktop(world, options);
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct DesktopOptions {
     bool vsync = true;
     bool hidden = false;         // no visible window (tests, benchmarks)
     bool sound = true;           // false: the silent audio backend
+    bool debugAi = false;        // the AI overlay from the start (F3 toggles it)
     float maxFrameTime = 0.1f;   // a longer frame (a stall, a breakpoint) advances only this much
     // For this run only; unset: the player's stored choice (high, without dynamic resolution, at first).
     std::optional<RenderQuality> quality;
@@ -43,6 +45,9 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     int frames = 60;
     float fixedStep = 1.0f / 60.0f;
+    // When set, it gives each frame's step (a replay), and the run ends when it gives none
+    // (with a screenshot: or after `frames` frames, when the picture is taken).
+    std::function<std::optional<float>()> nextStep;
 };
 
 // True when a window can be opened on a real display (X11, Wayland ...). When false,

@@ -36,6 +36,17 @@ void Input::clear() {
     pendingPresses_.clear();
 }
 
+void Input::setFrameState(FrameState s) {
+    axes_ = std::move(s.axes);
+    held_ = std::move(s.held);
+    down_ = std::move(s.down);
+    up_ = std::move(s.up);
+    pendingAxes_.clear();
+    pendingPresses_.clear();
+    pendingHeld_.clear();
+    pendingReleased_.clear();
+}
+
 void Input::beginFrame(World&) {
     down_.clear();
     up_.clear();

@@ -39,6 +39,16 @@ public:
     void setButtonHeld(std::string_view name, bool held);
     void clear();                                      // every axis to 0, every button up
 
+    // What the game reads in this frame, as one value: recordings take it after the
+    // frame began and replays put it back in its place, whatever was fed.
+    struct FrameState {
+        std::map<std::string, float, std::less<>> axes;
+        std::set<std::string, std::less<>> held, down, up;
+        bool operator==(const FrameState&) const = default;
+    };
+    FrameState frameState() const { return {axes_, held_, down_, up_}; }
+    void setFrameState(FrameState s);  // also drops what was fed for the next frame
+
     void beginFrame(World&) override;
     void sceneLoaded(World& w, Scene& s) override;
 

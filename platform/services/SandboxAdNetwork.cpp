@@ -206,6 +206,7 @@ void SandboxAdNetwork::finishShow(std::uint64_t token, bool rewardFirst) {
 
 void SandboxAdNetwork::closeFullscreen() {
     if (!fullscreen_) return;
+    if (userWatch) userWatch(false);
     const bool watched = now_ - fullscreen_->shownAt + 1e-9 >= placement(fullscreen_->format).watchSeconds;
     const std::uint64_t token = showToken_;
     later(0, [this, token, watched] { finishShow(token, watched); });
@@ -213,6 +214,7 @@ void SandboxAdNetwork::closeFullscreen() {
 
 void SandboxAdNetwork::clickFullscreen() {
     if (!fullscreen_) return;
+    if (userWatch) userWatch(true);
     const std::string unit = fullscreen_->unit;
     const AdFormat f = fullscreen_->format;
     later(0, [this, unit, f] { events(f).clicked.emit(unit, info(unit, f)); });

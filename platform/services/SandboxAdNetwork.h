@@ -81,6 +81,9 @@ public:
     const std::optional<ShownAd>& fullscreen() const { return fullscreen_; }
     void closeFullscreen();  // the close button: a rewarded video watched for watchSeconds pays first
     void clickFullscreen();
+    // Told of each press of the close (false) and the learn-more (true) button: how a
+    // recording keeps them.
+    std::function<void(bool clicked)> userWatch;
 
     struct BannerView {
         AdFormat format;  // Banner or MRec

@@ -9,8 +9,10 @@ UtcClock& UtcClock::of(World& w) {
     return w.provide<UtcClock>(std::make_unique<WorldUtcClock>(w));
 }
 
-WorldUtcClock::WorldUtcClock(World& w)
-    : world_(w), origin_(std::chrono::system_clock::now()), originUnscaled_(w.time().unscaledTime()) {}
+WorldUtcClock::WorldUtcClock(World& w) : WorldUtcClock(w, std::chrono::system_clock::now()) {}
+
+WorldUtcClock::WorldUtcClock(World& w, UtcTime origin)
+    : world_(w), origin_(origin), originUnscaled_(w.time().unscaledTime()) {}
 
 UtcTime WorldUtcClock::now() const {
     double elapsed = static_cast<double>(world_.time().unscaledTime()) - originUnscaled_;

@@ -30,6 +30,8 @@ public:
 class WorldUtcClock final : public UtcClock {
 public:
     explicit WorldUtcClock(World& w);
+    WorldUtcClock(World& w, UtcTime origin);  // origin: the time it reads now (a replay gives the recorded one)
+    UtcTime origin() const { return origin_; }
     UtcTime now() const override;
 
 private:

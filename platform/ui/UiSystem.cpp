@@ -136,6 +136,7 @@ bool UiSystem::panelTakesPointer(const Vec2& screenSize) const {
 }
 
 Selectable* UiSystem::click(const Vec2& pointer, const Vec2& screenSize) {
+    if (pointerWatch) pointerWatch(3, pointer, screenSize);
     Selectable* s = hitTest(pointer, screenSize);
     if (auto* b = dynamic_cast<Button*>(s)) b->Click();
     else if (auto* sl = dynamic_cast<Slider*>(s)) sl->setValueFromPointer(pointer, screenRectOf(sl->object(), screenSize));
@@ -143,6 +144,7 @@ Selectable* UiSystem::click(const Vec2& pointer, const Vec2& screenSize) {
 }
 
 Selectable* UiSystem::pointerDown(const Vec2& pointer, const Vec2& screenSize) {
+    if (pointerWatch) pointerWatch(0, pointer, screenSize);
     if (auto* old = pressed_.get()) old->setPressed(false);
     Selectable* s = hitTest(pointer, screenSize);
     pressed_.reset(s);
@@ -153,11 +155,13 @@ Selectable* UiSystem::pointerDown(const Vec2& pointer, const Vec2& screenSize) {
 }
 
 void UiSystem::pointerMove(const Vec2& pointer, const Vec2& screenSize) {
+    if (pointerWatch) pointerWatch(1, pointer, screenSize);
     auto* sl = dynamic_cast<Slider*>(pressed_.get());
     if (sl && sl->usable()) sl->setValueFromPointer(pointer, screenRectOf(sl->object(), screenSize));
 }
 
 Selectable* UiSystem::pointerUp(const Vec2& pointer, const Vec2& screenSize) {
+    if (pointerWatch) pointerWatch(2, pointer, screenSize);
     Selectable* s = pressed_.get();
     pressed_.reset();
     if (!s) return nullptr;

@@ -14,6 +14,7 @@
 #include "platform/core/Service.h"
 #include "platform/ui/RectTransform.h"
 
+#include <functional>
 #include <vector>
 
 namespace hh {
@@ -67,6 +68,10 @@ public:
     // panels and the offers do; the play controls along the edges, an aiming dot and an
     // overlay without buttons do not. Hosts with a locked pointer free it while this holds.
     bool panelTakesPointer(const Vec2& screenSize) const;
+
+    // Told of every click and pointer press, move and release before it is handled
+    // (kind: 0 down, 1 move, 2 up, 3 click): how a recording keeps them.
+    std::function<void(int kind, const Vec2& pointer, const Vec2& screenSize)> pointerWatch;
 
 private:
     World& world_;

@@ -57,8 +57,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"FramesHuge", {"--frames", "2000000000"}, "--frames"},
                       BadOption{"DemoRoadUnknown", {"demo", "../../etc/passwd"}, "road"},
                       BadOption{"TraceUnwritable", {"--trace", "/nonexistent-dir/t.jsonl", "demo"},
-                                "--trace: /nonexistent-dir/t.jsonl: cannot write the trace"}),
+                                "--trace: /nonexistent-dir/t.jsonl: cannot write the trace"},
+                      BadOption{"SeedsBackwards", {"bot", "--seeds", "5..1"}, "--seeds: expected A..B"},
+                      BadOption{"SeedsTooMany", {"bot", "--seeds", "1..20000"}, "at most 10000 seeds"},
+                      BadOption{"SeedsHalfRange", {"bot", "--seeds", "3.."}, "--seeds: expected A..B"},
+                      BadOption{"RecordTheDemo", {"--record", "/tmp/r.jsonl", "demo"}, "--record: records the game, a sim run or the bot on one seed only"},
+                      BadOption{"RecordManyBotSeeds", {"--record", "/tmp/r.jsonl", "bot", "--seeds", "1..2"}, "--record: records the game"},
+                      BadOption{"RecordUnwritable", {"--record", "/nonexistent-dir/r.jsonl"}, "cannot write"},
+                      BadOption{"ReplayMissing", {"replay", "/nonexistent-dir/r.jsonl"}, "File does not exist: /nonexistent-dir/r.jsonl"}),
     [](const auto& c) { return std::string(c.param.what); });
+
+TEST(CommandLine, BotSeedsAreARangeOrOneNumber) {
+    struct Case {
+        const char* text;
+        std::uint64_t first, last;
+    };
+    for (const Case& c : {Case{"1..50", 1, 50}, Case{"7", 7, 7}, Case{"0..0", 0, 0}, Case{"100..10099", 100, 10099}}) {
+        int status = 0;
+        std::string err;
+        auto parsed = parse({"bot", "--seeds", c.text}, status, err);
+        ASSERT_TRUE(parsed) << c.text << ": " << err;
+        EXPECT_EQ(parsed->command, CommandLine::Command::Bot);
+        EXPECT_EQ(parsed->botFirst, c.first) << c.text;
+        EXPECT_EQ(parsed->botLast, c.last) << c.text;
+    }
+}
 
 TEST(CommandLine, GoodValuesAreTaken) {
     int status = 1;
