@@ -14,6 +14,7 @@ import json
 import os
 import sys
 
+import house_art
 import house_household
 
 WALL_H = 2.6
@@ -794,6 +795,7 @@ def scene():
         "objects": [house(), waypoints(), hide_places()] + managers() + [player(), mother(), father(), ui()],
     }
     house_household.add_household(doc)
+    house_art.add_art(doc, ROOMS)
     return doc
 
 
