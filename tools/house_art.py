@@ -10,6 +10,7 @@ colliders. The meshes are named <object>_<part> (furniture) and <room>_<part>
 
 WALL_H = 2.6
 DOOR_H = 2.2
+OUTER_WALLS = ("SouthWall", "NorthWall", "WestWall", "EastWall")
 
 # Furniture object -> (model, yaw turning the model's front (-z) to face the room, parts).
 # A part is (name, material or "#colour"). Yaw 90 faces -x, 180 faces +z, 270 faces +x.
@@ -167,9 +168,11 @@ def lamp(name, x, y, z, height, intensity, reach):
 
 def lights(rooms):
     out = [
-        # Moonlight: a faint cold light through the windows.
+        # Moonlight: a faint cold fill. Under the ceiling a shadow map would only darken
+        # it everywhere, so it casts none and the shadow pass is saved.
         {"name": "Sun", "transform": {"position": v(10, 10, 7), "rotation": v(40, 35, 0)},
-         "components": [{"type": "Light", "kind": "Directional", "intensity": 0.18, "color": "#9fb4e0"}]},
+         "components": [{"type": "Light", "kind": "Directional", "intensity": 0.14, "color": "#9fb4e0",
+                         "shadows": False}]},
         {"name": "Ambient", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.32,
                                             "color": "#b8b4c8", "groundColor": "#4a3c30"}]},
     ]
@@ -213,5 +216,10 @@ def add_art(doc, rooms):
          "components": [{"type": "MeshRenderer", "shape": "Box", "size": v(w, 0.012, d), "material": material,
                          "castShadows": False}]} for name, x, z, w, d, material in RUGS]})
     house["children"].append({"name": "Fittings", "children": fittings})
+    # The finishes cover both faces of every inner wall, so those walls need no look of
+    # their own (one layer of wall fewer to draw); the outer walls are seen from outside.
+    for wall in _find(house["children"], "Walls")["children"]:
+        if not wall["name"].startswith(OUTER_WALLS):
+            wall["components"] = [c for c in wall["components"] if c["type"] != "MeshRenderer"]
     lights_group = _find(house["children"], "Lights")
     lights_group["children"] = lights(rooms)

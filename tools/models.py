@@ -501,7 +501,7 @@ def wall_boxes(doc):
     out = []
     for w in walls:
         p = w["transform"]["position"]
-        s = next(c for c in w["components"] if c["type"] == "MeshRenderer")["size"]
+        s = next(c for c in w["components"] if c["type"] == "BoxCollider")["size"]
         along = 0 if s[0] > s[2] else 2
         out.append({"along": along, "line": p[2 - along], "a": p[along] - s[along] / 2,
                     "b": p[along] + s[along] / 2})
