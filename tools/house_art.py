@@ -99,7 +99,7 @@ LAMPS = {
     "Laundry": (2.5, CEILING, 11.0, 0.5, 5.0),
     "Storeroom": (7.0, CEILING, 11.0, 0.35, 4.0),
     "Bedroom1": (11.8, CEILING, 11.0, 0.25, 4.5),
-    "Bedroom2": (17.3, CEILING, 11.0, 0.3, 4.5),
+    "Bedroom2": (17.3, CEILING, 11.0, 0.4, 4.5),
 }
 # Standing or table lamps: (name, base x, y, z, stand height, intensity, range); the hall's
 # stands on the shoe cabinet.

@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-# name -> (player x, z, yaw, camera pitch), optional Mother (x, z, yaw).
+# name -> (player x, z, yaw, camera pitch), optional Mother (x, z, yaw). With Mother in
+# the picture the run is short, before her rounds take her out of the doorway.
 VIEWS = {
     "1_kitchen": ((6.3, 5.3, 235, 12), None),
     "2_living": ((13.4, 5.4, 240, 12), None),
@@ -28,7 +29,7 @@ VIEWS = {
     "5_storeroom": ((8.5, 8.6, 325, 12), None),
     "6_bedroom1_bed": ((13.2, 8.7, 320, 15), None),
     "7_bedroom2_chest": ((19.3, 8.7, 320, 15), None),
-    "8_mother_doorway": ((14.5, 7.0, 262, 2), (10.5, 6.0, 80)),
+    "8_mother_doorway": ((10.4, 3.0, 0, 0), (10.5, 6.0, 90)),
 }
 
 
@@ -81,14 +82,17 @@ def main():
             with open(os.path.join(tmp, "scenes", "DemonRealm.json"), "w") as f:
                 json.dump(view_scene(base, player, mother), f)
             full = os.path.join(tmp, name + ".png")
+            frames = min(args.frames, 8) if mother else args.frames
             start = time.monotonic()
             subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", args.binary, "--assets", tmp,
-                            "--scene", "DemonRealm", "--quiet", "--screenshot", full, "--frames", str(args.frames)],
+                            "--scene", "DemonRealm", "--quiet", "--screenshot", full,
+                            "--frames", str(frames)],
                            check=True)
             seconds = time.monotonic() - start
-            subprocess.run(["convert", full, "-resize", "640x360", "-strip", os.path.join(args.out, name + ".png")],
+            subprocess.run(["convert", full, "-resize", "640x360", "-strip", "-colors", "256",
+                            "PNG8:" + os.path.join(args.out, name + ".png")],
                            check=True)
-            print(f"{name}: {seconds:.2f} s for {args.frames} frames", file=sys.stderr)
+            print(f"{name}: {seconds:.2f} s for {frames} frames", file=sys.stderr)
     finally:
         shutil.rmtree(tmp)
 
