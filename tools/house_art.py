@@ -174,7 +174,7 @@ def lights(rooms):
          "components": [{"type": "Light", "kind": "Directional", "intensity": 0.14, "color": "#9fb4e0",
                          "shadows": False}]},
         {"name": "Ambient", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.32,
-                                            "color": "#b8b4c8", "groundColor": "#4a3c30"}]},
+                                            "color": "#b8b4c8", "groundColor": "#8a7560"}]},
     ]
     for room in rooms:
         x, y, z, intensity, reach = LAMPS[room]
