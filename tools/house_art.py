@@ -8,8 +8,7 @@ colliders. The meshes are named <object>_<part> (furniture) and <room>_<part>
 (fittings); tools/models.py builds them from the same tables and the scene itself.
 """
 
-WALL_H = 2.6
-DOOR_H = 2.2
+DOOR_H = 2.2  # the top of the doorways' casings
 OUTER_WALLS = ("SouthWall", "NorthWall", "WestWall", "EastWall")
 
 # Furniture object -> (model, yaw turning the model's front (-z) to face the room, parts).

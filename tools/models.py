@@ -637,7 +637,6 @@ def fittings(doc, rooms):
         for a, b in ((y0 - 0.04, y0), (y1, y1 + 0.04)):
             wall_box(frame, along, s0, s1, a, b, line, face, face + n * 0.03)
         face_quad(canvas, along, s0, s1, y0, y1, line, face + n * 0.012, n)
-        # A few strokes of a darker shade: a landscape's horizon and a hill.
         meshes[f"Picture{i}_Frame"], meshes[f"Picture{i}_Canvas"] = frame, canvas
     return meshes
 
