@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
+#include "platform/store/Store.h"
 #include "platform/render/MeshRenderer.h"
 
 #ifdef HH_HAVE_DESKTOP
@@ -182,6 +183,70 @@ void BM_HouseFrameAgainstConstantColour(benchmark::State& state) {
     state.counters["ratio"] = flat > 0 ? lit / flat : 0;
 }
 BENCHMARK(BM_HouseFrameAgainstConstantColour)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The house itself in a 1280 x 720 window, seen by the player from two places: the living
+// room (arg 1 = 0) and the corridor's east end (1). Arg 0 picks the assets: 1 the
+// project's, 0 a baseline tree named by HH_BENCH_BASELINE_ASSETS (an older assets/
+// directory, e.g. from `git archive`), so that a change of the house's look is measured
+// against the look before it in one run. Without the variable the baseline is skipped.
+void BM_DemonRealmFrameInWindow(benchmark::State& state) {
+    std::filesystem::path root = hh::defaultAssetsRoot();
+    if (!state.range(0)) {
+        const char* baseline = std::getenv("HH_BENCH_BASELINE_ASSETS");
+        if (!baseline || !*baseline) {
+            state.SkipWithError("set HH_BENCH_BASELINE_ASSETS to compare with an older house");
+            return;
+        }
+        root = baseline;
+    }
+    auto world = std::make_unique<hh::World>(hh::WorldConfig{root});
+    world->provide<hh::Store>(std::make_unique<hh::MemoryStore>());
+    world->scenes().loadBuildList();
+    if (!world->scenes().loadNow("DemonRealm")) {
+        state.SkipWithError("the house does not load");
+        return;
+    }
+    hh::DesktopOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    o.sound = false;
+    std::string error;
+    auto client = hh::DesktopClient::open(*world, o, error);
+    if (!client) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    const hh::Vec3 at[] = {{13.2f, 0.9f, 5.3f}, {19.3f, 0.9f, 7.0f}};
+    const float yaw[] = {240, 270};
+    auto* player = world->find("Player");
+    auto place = [&] {
+        if (!player) return;
+        player->transform().setPosition(at[state.range(1)]);
+        player->transform().setEulerAngles({0, yaw[state.range(1)], 0});
+    };
+    for (int i = 0; i < 3; ++i) {
+        place();
+        client->frame(1.0f / 60.0f);
+    }
+    for (auto _ : state) {
+        place();
+        client->frame(1.0f / 60.0f);
+        client->finish();
+    }
+    auto s = client->stats();
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+}
+BENCHMARK(BM_DemonRealmFrameInWindow)
+    ->ArgNames({"current", "view"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 }  // namespace

@@ -15,6 +15,7 @@ import json
 import os
 import sys
 
+import house_art
 import house_household
 import house_levels
 import shell_scenes
@@ -811,6 +812,7 @@ def scene():
         + managers() + [house_levels.with_tutorial(player()), mother(), father(), house_levels.with_levels_ui(ui())],
     }
     house_household.add_household(doc)
+    house_art.add_art(doc, ROOMS)
     return house_props.add_to_house(doc, ROOMS)
 
 

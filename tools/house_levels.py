@@ -2,7 +2,20 @@
 Called from house.py: each function returns object dicts (or extends one) for a scene."""
 
 import house
-from house import box, empty, v
+
+
+# house.py's helpers, looked up when called: house.py imports this module before it has
+# defined them.
+def box(*args, **kwargs):
+    return house.box(*args, **kwargs)
+
+
+def empty(*args, **kwargs):
+    return house.empty(*args, **kwargs)
+
+
+def v(*args):
+    return house.v(*args)
 
 # Level objectives, in play order. The house quest (out through the main door) comes
 # first; the key chain and the treasure box follow, then free play.

@@ -10,7 +10,8 @@
 namespace hh {
 
 HH_REGISTER_ENUM(TextureKind, {"None", TextureKind::None}, {"Wood", TextureKind::Wood}, {"Tiles", TextureKind::Tiles},
-                 {"Wallpaper", TextureKind::Wallpaper}, {"Carpet", TextureKind::Carpet});
+                 {"Wallpaper", TextureKind::Wallpaper}, {"Carpet", TextureKind::Carpet}, {"Paint", TextureKind::Paint},
+                 {"Fabric", TextureKind::Fabric});
 
 HH_REGISTER_STRUCT(Material) {
     c.field("color", &Material::color)
@@ -57,7 +58,7 @@ private:
             error = file + ": " + ctx.errors;
             return nullptr;
         }
-        if (int kind = static_cast<int>(m->texture); kind < 0 || kind > static_cast<int>(TextureKind::Carpet)) {
+        if (int kind = static_cast<int>(m->texture); kind < 0 || kind > static_cast<int>(TextureKind::Fabric)) {
             error = file + ": /texture: no texture kind " + std::to_string(kind);
             return nullptr;
         }
@@ -153,6 +154,27 @@ Color carpetTexel(int x, int y, int n, const Color& base, const Color& fleck) {
     return shade(mix(base, fleck, t), 0.92f + 0.12f * cloud);
 }
 
+// A painted wall: the base colour with a soft, roller-wide mottle towards the second
+// colour and a faint grain, so that a large wall is not one flat tone under a lamp.
+Color paintTexel(int x, int y, int n, const Color& base, const Color& mottle) {
+    float u = static_cast<float>(x) / static_cast<float>(n), v = static_cast<float>(y) / static_cast<float>(n);
+    float cloud = periodicNoise(u * 4, v * 4, 4, 31) * 0.6f + periodicNoise(u * 16, v * 16, 16, 37) * 0.4f;
+    float grain = hash01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 41);
+    return shade(mix(base, mottle, 0.35f * cloud), 0.97f + 0.05f * grain);
+}
+
+// Woven cloth: warp and weft threads crossing over and under, the weft in the second
+// colour, with slubs of uneven thread.
+Color fabricTexel(int x, int y, int n, const Color& base, const Color& weft) {
+    const int thread = std::max(2, n / 64);
+    int tx = x / thread, ty = y / thread;
+    bool warpOnTop = ((tx + ty) & 1) == 0;
+    int along = warpOnTop ? y % thread : x % thread;
+    float edge = (along == 0 || along == thread - 1) ? 0.85f : 1.0f;
+    float slub = 0.92f + 0.16f * hash01(static_cast<std::uint32_t>(warpOnTop ? tx : ty), warpOnTop ? 1u : 2u, 43);
+    return shade(warpOnTop ? base : mix(base, weft, 0.7f), edge * slub);
+}
+
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -179,6 +201,8 @@ TextureImage makeTexture(TextureKind kind, const Color& base, const Color& patte
                 case TextureKind::Tiles: c = tileTexel(x, y, n, base, pattern); break;
                 case TextureKind::Wallpaper: c = wallpaperTexel(x, y, n, base, pattern); break;
                 case TextureKind::Carpet: c = carpetTexel(x, y, n, base, pattern); break;
+                case TextureKind::Paint: c = paintTexel(x, y, n, base, pattern); break;
+                case TextureKind::Fabric: c = fabricTexel(x, y, n, base, pattern); break;
             }
             std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * n + x) * 4)];
             p[0] = toByte(c.r);

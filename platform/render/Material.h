@@ -14,7 +14,7 @@
 
 namespace hh {
 
-enum class TextureKind { None, Wood, Tiles, Wallpaper, Carpet };
+enum class TextureKind { None, Wood, Tiles, Wallpaper, Carpet, Paint, Fabric };
 
 // RGBA8 pixels, rows from the bottom (uv 0,0 first), tiling seamlessly.
 struct TextureImage {
@@ -28,7 +28,7 @@ struct TextureImage {
 struct Material {
     Color color = colors::white;          // base colour; with a texture, its main colour
     TextureKind texture = TextureKind::None;
-    Color patternColor{0.5f, 0.5f, 0.5f, 1};  // second colour of a texture: grain, grout, stripes, fleck
+    Color patternColor{0.5f, 0.5f, 0.5f, 1};  // second colour of a texture: grain, grout, stripes, fleck, mottle, weft
     float tiling = 1;                     // repeats per uv unit (primitive uvs are in metres)
     float smoothness = 0.2f;              // 0 matte .. 1 glossy highlight
     Color emission = colors::black;       // light of its own, added unlit (lamp shades, screens)

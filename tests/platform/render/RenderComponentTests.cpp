@@ -11,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace hh::test {
@@ -69,6 +72,33 @@ TEST(Primitives, EveryTriangleFacesTheWayItsNormalsPoint) {
             EXPECT_NEAR(hi.y - lo.y, size.y, 1e-3f);
         }
     }
+}
+
+// The house's furniture and fittings are generated meshes: each must load, and each
+// triangle must face the way its normals point, or the culling hides it from the room.
+TEST(ShippedMeshes, LoadAndFaceTheWayTheirNormalsPoint) {
+    Assets assets(defaultAssetsRoot());
+    int meshes = 0;
+    for (auto& entry : std::filesystem::directory_iterator(defaultAssetsRoot() / "meshes")) {
+        if (entry.path().extension() != ".json") continue;
+        std::string name = entry.path().stem().string(), error;
+        SCOPED_TRACE(name);
+        auto m = assets.load<MeshData>(name, error);
+        ASSERT_TRUE(m) << error;
+        ++meshes;
+        ASSERT_FALSE(m->indices.empty());
+        if (m->normals.empty()) continue;  // shaded flat: the normals come from the winding
+        int wrong = 0;
+        for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]], c = m->vertices[m->indices[t + 2]];
+            Vec3 face = glm::cross(b - a, c - a);
+            if (glm::length(face) < 1e-9f) continue;
+            Vec3 n = m->normals[m->indices[t]] + m->normals[m->indices[t + 1]] + m->normals[m->indices[t + 2]];
+            if (glm::dot(face, n) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_GT(meshes, 0);
 }
 
 TEST(Primitives, EqualPartsShareOneMesh) {
@@ -154,6 +184,37 @@ TEST(Textures, EachKindIsItsOwnRepeatablePattern) {
     EXPECT_NEAR(grout.g, pattern.g, 0.01f);
     EXPECT_NEAR(tiles.pixel(16, 16).r, base.r, 0.1f);
     EXPECT_EQ(makeTexture(TextureKind::None, base, pattern).width, 1);
+}
+
+// Paint and fabric: a wall that is not one flat tone but never strays far from its
+// colour, and a weave where both threads show in even shares.
+TEST(Textures, PaintMottlesSoftlyAndFabricShowsBothThreads) {
+    const Color base{0.8f, 0.6f, 0.4f, 1}, pattern{0.2f, 0.1f, 0.05f, 1};
+    TextureImage paint = makeTexture(TextureKind::Paint, base, pattern);
+    EXPECT_EQ(paint.rgba, makeTexture(TextureKind::Paint, base, pattern).rgba);
+    float lo = 1, hi = 0, jump = 0;
+    for (int y = 0; y < paint.height; ++y)
+        for (int x = 0; x < paint.width; ++x) {
+            float r = paint.pixel(x, y).r;
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+            // Seamless: the neighbour across the edge (wrapped) is as close as any other.
+            jump = std::max(jump, std::fabs(r - paint.pixel(x + 1, y).r));
+            jump = std::max(jump, std::fabs(r - paint.pixel(x, y + 1).r));
+        }
+    EXPECT_GT(hi - lo, 0.04f);   // mottled, not flat
+    EXPECT_GT(lo, 0.55f);        // but still the base colour, far from the second one
+    EXPECT_LT(jump, 0.08f);      // soft: no edges, also across the tile's seam
+
+    TextureImage cloth = makeTexture(TextureKind::Fabric, base, pattern);
+    int weft = 0;
+    for (int y = 0; y < cloth.height; ++y)
+        for (int x = 0; x < cloth.width; ++x)
+            if (cloth.pixel(x, y).r < 0.5f) ++weft;
+    int all = cloth.width * cloth.height;
+    EXPECT_GT(weft, all * 3 / 10);
+    EXPECT_LT(weft, all * 7 / 10);
+    EXPECT_NE(cloth.rgba, makeTexture(TextureKind::Carpet, base, pattern).rgba);
 }
 
 TEST_F(RenderTest, PartsOfABodyPartFollowItsMaterial) {
