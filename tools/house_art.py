@@ -64,7 +64,7 @@ WINDOWS = [
     ("Hall", "south", 17.8, 1.0),
     ("Laundry", "north", 3.2, 0.9),
     ("Bedroom1", "north", 13.5, 0.8),
-    ("Bedroom2", "east", 10.0, 0.9),
+    ("Bedroom2", "east", 12.9, 0.9),  # north of the ball net
 ]
 WINDOW_SILL, WINDOW_TOP = 0.95, 2.05
 

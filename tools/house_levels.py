@@ -234,7 +234,8 @@ def with_tutorial(player):
          "crouchbtn": "Canvas/Controls/Crouch", "jumpbtn": "Canvas/Controls/Jump"}],
         "children": steps + [bar]}
     camera_node = next(c for c in player["children"] if c["name"] == "Camera")
-    camera_node["children"].append(empty("Torch", (0.28, -0.25, 0.4), children=[
+    # Held only while the tutorial runs (it shows and hides it).
+    camera_node["children"].append(empty("Torch", (0.28, -0.25, 0.4), active=False, children=[
         box("Body", (0, 0, 0), (0.05, 0.05, 0.2), "#303030", collide=False),
         box("Glass", (0, 0, 0.1), (0.06, 0.06, 0.01), "#fff8c0", collide=False)]))
     player["children"].append(tutorial)

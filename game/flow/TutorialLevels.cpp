@@ -31,6 +31,7 @@ void TutorialLevels::awake() {
 void TutorialLevels::onEnable() {
     if (Store::of(world()).getInt(keys::tutorialLevels) != 1) {
         if (Object* s = step(levelnum)) s->setActive(true);
+        setActive(torch, true);  // the torch is the tutorial's: held while it runs
         return;
     }
     setActive(crouchbtn, true);
@@ -41,6 +42,7 @@ void TutorialLevels::onEnable() {
 }
 
 void TutorialLevels::onDisable() {
+    setActive(torch, false);
     setActive(firebtn, true);
     showSelectedGun();
 }

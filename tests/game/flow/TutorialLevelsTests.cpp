@@ -117,6 +117,7 @@ TEST_F(Tutorial, AFinishedTutorialHandsOutEverythingAndSwitchesOff) {
     EXPECT_EQ(stepOn(), -1);
     for (const char* on : {"Canvas/Crouch", "Canvas/Jump", "Canvas/Fire", "Guns/Gun1"}) EXPECT_TRUE(active(on)) << on;
     EXPECT_FALSE(active("Guns/Gun0"));
+    EXPECT_FALSE(active("Torch"));
     EXPECT_EQ(TutorialLevels::running(), nullptr);
 }
 
@@ -203,11 +204,13 @@ TEST_F(Tutorial, AJumpDuringStepZeroCountsAsProgress) {
 TEST_F(TutorialPlayer, WithoutARunningTutorialThePlayerTouchesNothing) {
     loadWithPlayer();
     find("Tutorial").setActive(false);
+    EXPECT_FALSE(active("Torch")) << "the torch is put away with the tutorial";
     player->FootStepPlay();
+    player->SetCrouch();
     player->SetCrouch();
     run(0.6f);
     EXPECT_FLOAT_EQ(fill(), 0);
-    EXPECT_TRUE(active("Torch"));
+    EXPECT_FALSE(active("Torch")) << "standing up outside the tutorial brought it back";
 }
 
 }  // namespace
