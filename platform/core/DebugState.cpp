@@ -25,7 +25,8 @@ std::vector<CharacterDebugState> characterDebugStates(World& world, bool detail)
     for (Object* o : world.allObjects(false))
         for (auto& c : o->components()) {
             if (!c || !c->isActiveAndEnabled()) continue;
-            auto it = all.find(typeid(*c));
+            const Component& component = *c;
+            auto it = all.find(typeid(component));
             if (it == all.end()) continue;
             CharacterDebugState s;
             s.detail = detail;
