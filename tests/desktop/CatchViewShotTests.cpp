@@ -42,11 +42,13 @@ protected:
 TEST_F(HouseCatch, MothersCatchShowsThePlayersOwnFigure) {
     auto* mother = obj("Mother").getComponent<game::Enemy>();
     ASSERT_NE(mother, nullptr);
+    // Before the catch the eyes draw the view, and they leave the figure's layer out.
+    Camera* eyes = obj("Player/Camera/Eyes").getComponent<Camera>();
+    ASSERT_EQ(Camera::active(*world), eyes);
+    EXPECT_FALSE(eyes->draws(obj("Player/Body/Figure/Hips/Torso/Shirt").layer()));
     // In the kitchen, face to face, a little over a metre apart.
     obj("Mother").transform().setPositionAndRotation({11.5f, 0.9f, 8.8f}, Quat(glm::radians(Vec3(0, 45, 0))));
     obj("Player").transform().setPositionAndRotation({12.35f, 0.9f, 9.65f}, Quat(glm::radians(Vec3(0, 225, 0))));
-    frames(2);
-    EXPECT_EQ(shirtPixels(shot()), 0);  // the eyes leave the figure out
 
     for (int i = 0; i < 120 && mother->catchPlayerState == 0; ++i) frames(1);
     ASSERT_GT(mother->catchPlayerState, 0);
