@@ -521,7 +521,8 @@ def player():
     camera = {"name": "Camera", "transform": {"position": v(0, 0.7, 0)},
               "children": [{"name": "Eyes", "components": [{"type": "Camera", "fieldOfView": 65, "depth": 1,
                                                                        "cullingMask": shell_scenes.EYES_CULLING},
-                                                            {"type": "AudioListener"}]},
+                                                            {"type": "AudioListener"}],
+                            "children": [shell_scenes.catch_view()]},
                            # Where items sit in front of the camera; the right hand turns a key in a lock.
                            empty("Hands", (0, 0, 0), children=[
                                empty("Hand0", (0.25, -0.22, 0.45), comps=[{"type": "Animation", "clips": [
@@ -563,7 +564,8 @@ def player():
                  "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.05, "legsFixTime": 3,
                  "imageExitHidePlace": "Canvas/Controls/Unhide", "crouchbuttonIcon": "Canvas/Controls/Crouch",
                  "sitImage": "crouch", "standImage": "stand",
-                 "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud"},
+                 "footSteps": ["footstep", "footstep", "footstep"], "legBreakSound": "thud",
+                 "catchCamera": "Player/Camera/Eyes/CatchView", "figureAnimator": "Player/Body"},
                 # Space hops; walking stays with the controller, so the jump adds no speed.
                 {"type": "PlayerJump", "moveSpeed": 0, "jumpHeight": 1.2}],
             "children": [camera, shell_scenes.player_figure()]}

@@ -380,13 +380,23 @@ def player_figure():
         for n in (1, 2, 3):
             textures["%s_%d" % (field, n)] = "Player_%s_%d" % (part, n)
     overrides = {path: {"layer": OWN_BODY_LAYER} for path in _figure_paths("PlayerFigure")}
+    # It walks and idles with the capsule's ground speed; the player controller makes it caught.
     return {"name": "Body", "layer": OWN_BODY_LAYER, "transform": {"position": [0, -0.9, 0]},
-            "components": [textures],
+            "components": [textures, {"type": "Animator", "controller": "player"},
+                           {"type": "Footsteps", "body": "Player"}],
             "children": [{"prefab": "PlayerFigure", "name": "Figure", "layer": OWN_BODY_LAYER,
                           "overrides": overrides}]}
 
 
 EYES_CULLING = ~(1 << OWN_BODY_LAYER)
+
+
+def catch_view():
+    """The view while the player is caught: behind and above his eyes, turning with them
+    toward the catcher, drawing every layer, so his own figure is seen taking the blow."""
+    return {"name": "CatchView", "active": False,
+            "transform": {"position": [0, 0.45, -1.9], "rotation": [12, 0, 0]},
+            "components": [{"type": "Camera", "fieldOfView": 65, "depth": 2}]}
 
 
 def icon_child(sprite, side, color="white"):

@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
 
 #include <algorithm>
 
@@ -18,9 +19,15 @@ void Footsteps::awake() {
 }
 
 void Footsteps::update() {
-    NavMeshAgent* agent = agent_.get();
-    if (!agent) return;  // nothing to read: whoever moves the figure sets its animator
-    speed_ = agent->isActiveAndEnabled() ? glm::length(agent->velocity()) : 0.0f;
+    if (NavMeshAgent* agent = agent_.get()) {
+        speed_ = agent->isActiveAndEnabled() ? glm::length(agent->velocity()) : 0.0f;
+    } else if (CharacterController* capsule = body.get()) {
+        // Along the ground only: falling or a jump is no walk.
+        const Vec3 v = capsule->velocity();
+        speed_ = capsule->isActiveAndEnabled() ? glm::length(Vec2(v.x, v.z)) : 0.0f;
+    } else {
+        return;  // nothing to read: whoever moves the figure sets its animator
+    }
     if (animator) animator->setFloat(speedParameter, speed_);
 }
 
@@ -40,6 +47,7 @@ HH_REGISTER_COMPONENT(Footsteps) {
         .field("speedParameter", &Footsteps::speedParameter)
         .field("footSteps", &Footsteps::footSteps)
         .field("source", &Footsteps::source)
+        .field("body", &Footsteps::body)
         .field("fullVolumeSpeed", &Footsteps::fullVolumeSpeed)
         .field("minVolume", &Footsteps::minVolume)
         .method("FootStepPlay", &Footsteps::FootStepPlay);

@@ -87,6 +87,7 @@ void GameControll::Respawn() {
         p.lockedMovement = false;
         if (p.cameraTransform) p.cameraTransform->transform().setLocalRotation(kIdentity);
         playClip(p.cameraAnimation, p.cameraIdleAnimName);
+        p.releaseFromCatch();
     }
     if (enemy) enemy->RestartEnemyStats();
     ScreenFade(0);

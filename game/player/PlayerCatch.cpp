@@ -2,10 +2,20 @@
 #include "game/player/Inventory.h"
 #include "game/player/PlayerController.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
 
 namespace hh::game {
+namespace {
+
+constexpr float kCatchViewRadius = 0.2f;   // room kept around the catch view
+constexpr float kCatchViewNearest = 0.3f;  // it comes no closer to the eyes than this
+
+}  // namespace
 
 // The player's side of a catch, one step per call; the catcher drives the steps and
 // the player does nothing in between.
@@ -22,6 +32,7 @@ void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
         dropHeldItem();
         if (cameraTransform) cameraTransform->transform().setLocalPosition(Vec3(0, cameraNormalOffset, 0));
         crouch = false;
+        showSeized();
         break;
     case 2:  // hit
         playCameraClip(cameraHitAnimName);
@@ -32,6 +43,7 @@ void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
         dropHeldItem();
         locked = true;
         crouch = false;
+        showSeized();
         if (GameControll* gc = control()) gc->ScreenFade(3);
         break;
     case 4:  // the attempt is lost
@@ -41,6 +53,38 @@ void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
     default:
         break;
     }
+}
+
+// The eyes never see the player's own figure; while he is caught the view steps back
+// behind him, turning with his camera toward the catcher, so that the figure is seen
+// taking the blow.
+void PlayerController::showSeized() {
+    if (catchCamera) catchCamera->setActive(true);
+    if (figureAnimator) figureAnimator->setTrigger("Caught");
+}
+
+void PlayerController::releaseFromCatch() {
+    if (catchCamera) catchCamera->setActive(false);
+    if (!figureAnimator) return;
+    figureAnimator->resetTrigger("Caught");
+    figureAnimator->play("Idle");
+}
+
+// Against a wall the view behind the player would show the wall: it moves in along the
+// line from the eyes until it is clear.
+void PlayerController::lateUpdate() {
+    if (!catchCamera || !catchCamera->activeInHierarchy()) return;
+    Transform& view = catchCamera->transform();
+    const Transform* eyes = view.parent();
+    if (!eyes) return;
+    const Vec3 from = eyes->position();
+    const Vec3 back = eyes->transformPoint(catchViewOffset_) - from;
+    const float reach = glm::length(back);
+    if (reach < 1e-4f) return;
+    const Vec3 dir = back / reach;
+    float clear = reach;
+    if (auto hit = Physics::sphereCast(from, kCatchViewRadius, dir, reach)) clear = std::max(hit->distance, kCatchViewNearest);
+    view.setPosition(from + dir * std::min(clear, reach));
 }
 
 void PlayerController::CatchPlayerWithoutClip(int state) { CatchPlayer(state, {}); }

@@ -7,6 +7,7 @@
 #include "game/player/HidePlace.h"
 #include "game/player/Inventory.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -36,6 +37,10 @@ void PlayerController::awake() {
     moveSpeed = walkSpeed;
     clampX = 0;
     if (imageExitHidePlace) imageExitHidePlace->setActive(false);
+    if (catchCamera) {
+        catchViewOffset_ = catchCamera->transform().localPosition();
+        catchCamera->setActive(false);
+    }
 }
 
 void PlayerController::update() {
@@ -291,6 +296,8 @@ HH_REGISTER_COMPONENT(PlayerController) {
         .field("standImage", &PlayerController::standImage)
         .field("countingClips", &PlayerController::countingClips)
         .field("punishmentCounter", &PlayerController::punishmentCounter)
+        .field("catchCamera", &PlayerController::catchCamera)
+        .field("figureAnimator", &PlayerController::figureAnimator)
         .method("CatchPlayer", &PlayerController::CatchPlayerWithoutClip)
         .method("Hide", &PlayerController::Hide)
         .method("FailGame", &PlayerController::FailGame)

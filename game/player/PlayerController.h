@@ -57,9 +57,12 @@ public:
     std::string standImage;    // sprite shown while crouched
     std::vector<AssetRef<AudioClip>> countingClips;
     int punishmentCounter = 0;
+    Ref<Object> catchCamera;       // a view from behind the player, on while he is caught: it shows his own figure
+    Ref<Animator> figureAnimator;  // the player's own figure: walks with the body, "Caught" when seized
 
     void awake() override;
     void update() override;
+    void lateUpdate() override;  // keeps the catch view on this side of walls
 
     // Where Mother's sight aims: the upper body, sightBelowTop under the top of the
     // capsule, so it sinks as the player crouches (the origin without a capsule).
@@ -68,6 +71,7 @@ public:
 
     void CatchPlayer(int state, const std::string& camHitName);
     void CatchPlayerWithoutClip(int state);  // by-name form without a clip name
+    void releaseFromCatch();                 // on a respawn: back to the eyes, the figure stands idle
     void Hide(int state);
     void FailGame();
     void FootStepPlay();
@@ -86,6 +90,8 @@ private:
     GameControll* control();                       // the game control, logged when missing
     bool playCameraClip(const std::string& name);  // false without a player or a name
     void dropHeldItem();                           // the game control's inventory drops
+    void showSeized();                             // the catch view on, the figure caught
+    Vec3 catchViewOffset_{0, 0, 0};                // the catch view's place as the scene set it
     void setCrouchIcon(const std::string& sprite);
 };
 
