@@ -89,6 +89,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     sim->add_option("--script", c.simScript, "scenario script (JSON)")->required()->check(CLI::ExistingFile);
     auto* check = cli.add_subcommand("check", "load every scene of the build list (or the named ones) and report every error");
     check->add_option("scenes", c.checkScenes, "scenes to check instead of the build list");
+    auto* sounds = cli.add_subcommand("sounds", "render every sound definition to a WAV file and print its peak and RMS");
+    sounds->add_option("dir", c.soundsDir, "folder for the WAV files")->required();
     cli.require_subcommand(0, 1);
 
     try {
@@ -104,6 +106,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     if (*demo) c.command = CommandLine::Command::Demo;
     if (*sim) c.command = CommandLine::Command::Sim;
     if (*check) c.command = CommandLine::Command::Check;
+    if (*sounds) c.command = CommandLine::Command::Sounds;
     status = 0;
     return c;
 }

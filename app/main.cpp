@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         case CommandLine::Command::Demo: return runDemo(c->options, c->verbose, c->road);
         case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript);
         case CommandLine::Command::Check: return runCheck(c->options, c->checkScenes);
+        case CommandLine::Command::Sounds: return runSounds(c->options, c->soundsDir);
         case CommandLine::Command::Game: break;
     }
     return runGame(c->options, c->screenshot, c->frames);
