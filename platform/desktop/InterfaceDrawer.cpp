@@ -139,7 +139,7 @@ void drawInterface(Painter& p, TextDrawer& text, SpriteCache& sprites, World& wo
         } else if (item.text) {
             float scale = item.placement.unit.y > 0 ? item.placement.unit.y : 1.0f;
             auto pieces = text.layout(item.text->runs(), item.placement.rect, scale, item.text->alignment);
-            text.draw(p, pieces, item.placement.angle, item.placement.pivot);
+            text.draw(p, pieces, item.placement.angle, item.placement.pivot, item.text->outline);
         }
     }
 
