@@ -14,11 +14,12 @@ namespace hh::app {
 inline constexpr int kMaxScreenshotFrames = 100'000;
 
 struct CommandLine {
-    enum class Command { Game, Demo, Sim, Check, Replay, Bot };
+    enum class Command { Game, Demo, Sim, Check, Replay, Bot, Sounds };
     Command command = Command::Game;
     HostOptions options;
     std::string simScene, simScript;       // sim: the scene (default: the script's) and the script
     std::vector<std::string> checkScenes;  // check: the scenes instead of the build list
+    std::string soundsDir;                 // sounds: where the WAV files go
     std::string screenshot;
     int frames = 60;
     bool quiet = false;

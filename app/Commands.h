@@ -13,6 +13,7 @@ int runDemo(const HostOptions& options, bool verbose, const std::string& road = 
 int runSim(const HostOptions& options, const std::string& scene, const std::string& script,
            const std::string& record = {}, int digestEvery = 0);
 int runCheck(const HostOptions& options, const std::vector<std::string>& scenes);  // the build list when scenes is empty
+int runSounds(const HostOptions& options, const std::string& dir);  // each sound as a WAV, with its levels
 int runGame(const HostOptions& options, const std::string& screenshot, int frames,
             const std::string& record = {}, int digestEvery = 0, bool debugAi = false);  // the window, or the demo
 // With window and a screenshot: the picture after `frames` frames of the replay.

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         case CommandLine::Command::Replay: return runReplay(c->options, c->replayFile, c->replayWindow, c->digestEvery, c->screenshot,
                                                               c->frames, c->debugAi);
         case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record);
+        case CommandLine::Command::Sounds: return runSounds(c->options, c->soundsDir);
         case CommandLine::Command::Game: break;
     }
     return runGame(c->options, c->screenshot, c->frames, c->record, c->digestEvery, c->debugAi);

@@ -22,6 +22,7 @@ import shell_scenes
 import house_figures
 import house_quest
 import house_props
+import house_sound
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -602,6 +603,9 @@ def father():
             "children": [{"prefab": "FatherFigure", "name": "Figure"}]}
 
 
+OUTLINE = "#000000d0"  # round the HUD's letters: they read over a bright wall and a dark corner
+
+
 def ui():
     def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
         return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
@@ -610,7 +614,7 @@ def ui():
     def text(name, t, anchor, size, pos, font=40, color="white", active=True, align="MiddleCenter"):
         o = {"name": name, "components": [rect(anchor, anchor, size, pos),
                                           {"type": "Text", "text": t, "fontSize": font, "color": color,
-                                           "alignment": align}]}
+                                           "alignment": align, "outline": OUTLINE}]}
         if not active:
             o["active"] = False
         return o
@@ -679,21 +683,26 @@ def ui():
                                 {"type": "Image", "color": "#00000080", "raycastTarget": False}],
                  "children": [icon("Key", "Key", -115, "#d4af37", "key"), icon("Pills", "Pills", 0, "#7fb8e6", "pills"),
                               icon("Cup", "Cup", 115, "#eeeeee", "cup")]}
-    crosshair = {"name": "Crosshair", "components": [rect(centre, centre, (12, 12)),
-                                                     {"type": "Image", "color": "white", "raycastTarget": False}]}
-    return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
+    crosshair = {"name": "Crosshair", "components": [rect(centre, centre, (56, 56)),
+                                                     {"type": "Image", "color": "white", "sprite": "crosshair",
+                                                      "raycastTarget": False}]}
+    # Laid out for 1600x900, so that on a phone-sized window the text and the buttons are
+    # not shrunk past reading and touching.
+    return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0, "referenceResolution": [1600, 900]}],
+            "children": [
         crosshair,
         controls,
         text("Coins", "0", (1, 1), (260, 70), (-150, -60), font=44, color="yellow", align="MiddleRight"),
         shell_scenes.image("CoinIcon", "coins", (60, 60), (-310, -60), anchor=(1, 1)),
         inventory,
         {"name": "Quest", "components": [rect((0.5, 1), (0.5, 1), (700, 70), (0, -55)),
-                                         {"type": "Image", "color": "#00000080"},
+                                         {"type": "Image", "color": "#000000a8"},
                                          {"type": "Animator", "controller": "quest_panel"}],
          "children": [text("Task", QUEST_0, centre, (700, 70), (0, 0), font=38)]},
         {"name": "Info", "active": False,
          "components": [rect((0.5, 0.5), (0.5, 0.5), (1200, 80), (0, 200)),
-                        {"type": "Text", "text": "", "fontSize": 44, "color": "white", "alignment": "MiddleCenter"},
+                        {"type": "Text", "text": "", "fontSize": 44, "color": "white", "alignment": "MiddleCenter",
+                         "outline": OUTLINE},
                         {"type": "TweenAnimation", "kind": "Scale", "useFrom": True, "from": v(0.6, 0.6, 0.6),
                          "to": v(1, 1, 1), "duration": 0.3, "playOnEnable": False}]},
         text("AdLoadingText", "Advertisement in 2 seconds", (0.5, 1), (900, 60), (0, -60), font=34,
@@ -800,6 +809,7 @@ def managers():
         {"name": "Punishment", "components": [{"type": "SceneSwitch", "sceneName": "DemonRealmPunishment"}]},
         {"name": "Ambience", "components": [{"type": "AudioSource", "clip": "danger", "loop": True,
                                              "volume": 0, "playOnAwake": True}]},
+        house_sound.room_tone(),
         empty("SpawnPoints", (0, 0, 0), children=[
             empty("PlayerSpawn", PLAYER_SPAWN[0], rot=PLAYER_SPAWN[1]),
             empty("MotherSpawn", MOTHER_SPAWN[0], rot=MOTHER_SPAWN[1]),

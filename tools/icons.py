@@ -18,6 +18,8 @@ SIZE = 128
 WHITE = (255, 255, 255)
 GOLD = (255, 206, 64)
 GOLD_DARK = (196, 140, 24)
+EDGE = (24, 24, 24)
+RETICLE = [[(0.5, 0.14), (0.5, 0.32)], [(0.5, 0.68), (0.5, 0.86)], [(0.14, 0.5), (0.32, 0.5)], [(0.68, 0.5), (0.86, 0.5)]]
 
 
 # ---- signed distances (negative inside), in icon units
@@ -110,6 +112,10 @@ def icons():
                   (stroke([(0.32, 0.48), (0.5, 0.36), (0.68, 0.48)], 0.08), w)],
         "jump": [(stroke([(0.22, 0.6), (0.5, 0.3), (0.78, 0.6)], 0.12), w), (box(0.5, 0.82, 0.6, 0.08, 0.04), w)],
         "interact": [(ring(0.5, 0.5, 0.3, 0.08), w), (circle(0.5, 0.5, 0.12), w)],
+        # The aim: four ticks round a dot, white edged in near-black so it shows on a
+        # bright wall and in a dark corner alike (the tint turns only the white green).
+        "crosshair": [(stroke(t, 0.27), EDGE) for t in RETICLE] + [(circle(0.5, 0.5, 0.13), EDGE)] +
+                     [(stroke(t, 0.12), w) for t in RETICLE] + [(circle(0.5, 0.5, 0.065), w)],
         "throw": [(circle(0.3, 0.66, 0.14), w),
                   (stroke([(0.44, 0.5), (0.78, 0.22)], 0.1), w),
                   (polygon([(0.84, 0.14), (0.84, 0.38), (0.62, 0.2)]), w)],

@@ -5,6 +5,7 @@
 #include "game/characters/IKControl.h"
 #include "game/economy/StoreKeys.h"
 #include "game/player/DoorSiders.h"
+#include "game/player/FloorSteps.h"
 #include "game/player/HidePlace.h"
 #include "game/player/PlayerController.h"
 #include "game/flow/QuestManager.h"
@@ -237,7 +238,7 @@ void Enemy::FootStepPlay() {
         return;
     }
     int i = world().random().range(1, static_cast<int>(footSteps.size()));  // the first clip is never played
-    AS->playOneShot(footSteps[static_cast<size_t>(i)]);
+    AS->playOneShot(stepForFloor(world(), transform().position(), footSteps[static_cast<size_t>(i)], i));
 }
 
 HH_REGISTER_COMPONENT(Enemy) {

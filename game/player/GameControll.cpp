@@ -6,6 +6,7 @@
 #include "game/player/Inventory.h"
 #include "game/player/PlayerController.h"
 #include "platform/anim/Animation.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr float kAmbientFadeIn = 0.5f;     // volume per second while Mother sees the player
 constexpr float kAmbientFadeOut = 0.125f;  // volume per second otherwise
+constexpr float kStingBelow = 0.25f;       // a chase stings when the danger had faded below this
 constexpr float kEnableBodyDelay = 0.5f;   // the body comes back this long after a (re)spawn
 constexpr float kLivesShownFor = 3;
 
@@ -97,11 +99,28 @@ void GameControll::AmbientChange() {
     if (!dangerAmbient) return;
     const float dt = time().deltaTime();
     float& volume = dangerAmbient->volume;
-    if (enemy && enemy->seePlayer) {
+    const bool seen = enemy && enemy->seePlayer;
+    if (seen && !chaseSeen_ && volume < kStingBelow) chaseSting();
+    chaseSeen_ = seen;
+    if (seen) {
         if (volume < 1) volume = std::min(1.0f, volume + kAmbientFadeIn * dt);
     } else {
         if (volume > 0) volume = std::max(0.0f, volume - kAmbientFadeOut * dt);
     }
+}
+
+// The moment she starts a chase is felt at once, before the heartbeat has faded in: a
+// sting heard where the player's ears are.
+void GameControll::chaseSting() {
+    std::string error;
+    auto sting = world().assets().load<AudioClip>("chase_sting", error);
+    if (!sting) {
+        if (!stingWarned_) logWarn("game", "GameControll '{}': {}", object().path(), error);
+        stingWarned_ = true;
+        return;
+    }
+    const Object* ears = player ? (player->cameraTransform ? player->cameraTransform.get() : &player->object()) : nullptr;
+    AudioSource::playClipAtPoint(sting, ears ? ears->transform().position() : dangerAmbient->transform().position());
 }
 
 void GameControll::ScreenBlood(int state) {

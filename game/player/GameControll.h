@@ -1,6 +1,7 @@
 #pragma once
 // The per-scene game control: spawn points, look sensitivity and volume from the
-// store, the danger ambience, blood and fade overlays, lives with respawn, game over.
+// store, the danger ambience (a heartbeat that fades in while Mother sees the player,
+// with a sting as a chase starts), blood and fade overlays, lives with respawn, game over.
 
 #include "game/PlatformTypes.h"
 
@@ -59,6 +60,11 @@ public:
     void playerenablecontroller();
     void PauseGame();
     void ConfigureApply();
+
+private:
+    void chaseSting();
+    bool chaseSeen_ = false;  // Mother saw the player last frame
+    bool stingWarned_ = false;
 };
 
 }  // namespace hh::game

@@ -3,6 +3,7 @@
 #include "game/characters/Enemy.h"
 #include "game/flow/GameManger.h"
 #include "game/flow/TutorialLevels.h"
+#include "game/player/FloorSteps.h"
 #include "game/player/GameControll.h"
 #include "game/player/HidePlace.h"
 #include "game/player/Inventory.h"
@@ -236,7 +237,7 @@ void PlayerController::FootStepPlay() {
     const int index = world().random().range(1, static_cast<int>(footSteps.size()));
     if (!AS) return logWarn("game", "PlayerController '{}' has no AudioSource", object().path());
     AS->volume = moveSpeed / 6;
-    AS->playOneShot(footSteps[static_cast<size_t>(index)]);
+    AS->playOneShot(stepForFloor(world(), transform().position(), footSteps[static_cast<size_t>(index)], index));
     if (TutorialLevels* tutorial = TutorialLevels::running(); tutorial && tutorial->levelnum <= 2) tutorial->fillvalue();
 }
 

@@ -78,6 +78,9 @@ void drawRadial(Painter& p, const Image& image, const UiPlacement& pl, const Col
     p.fan(pts, texture);
 }
 
+// The toast's text never shrinks below this on a small window.
+constexpr int kLeastReadablePixels = 14;
+
 // A held button and what it holds are drawn a little smaller about their centre.
 UiRect pushedIn(const UiRect& r) {
     constexpr float kScale = 0.94f;
@@ -139,7 +142,7 @@ void drawInterface(Painter& p, TextDrawer& text, SpriteCache& sprites, World& wo
         } else if (item.text) {
             float scale = item.placement.unit.y > 0 ? item.placement.unit.y : 1.0f;
             auto pieces = text.layout(item.text->runs(), item.placement.rect, scale, item.text->alignment);
-            text.draw(p, pieces, item.placement.angle, item.placement.pivot);
+            text.draw(p, pieces, item.placement.angle, item.placement.pivot, item.text->outline);
         }
     }
 
@@ -149,7 +152,7 @@ void drawInterface(Painter& p, TextDrawer& text, SpriteCache& sprites, World& wo
     // The toast: a dark rounded-looking band near the bottom, as phones show them.
     if (auto toast = ToastLine::of(world).current(); toast && !toast->empty()) {
         float unit = std::min(screen.x, screen.y) / 720.0f;
-        int px = std::max(10, static_cast<int>(std::lround(22 * unit)));
+        int px = std::max(kLeastReadablePixels, static_cast<int>(std::lround(22 * unit)));
         Vec2 size = text.measure(*toast, px);
         float w = std::min(screen.x * 0.9f, size.x + 40 * unit), h = size.y + 20 * unit;
         float x = (screen.x - w) * 0.5f, y = screen.y - h - 90 * unit;

@@ -183,7 +183,19 @@ const TextDrawer::Cached* TextDrawer::texture(const std::string& text, int pixel
     return &(cache_[key] = c);
 }
 
-void TextDrawer::draw(Painter& p, const std::vector<Piece>& pieces, float angle, Vec2 pivot) {
+void TextDrawer::draw(Painter& p, const std::vector<Piece>& pieces, float angle, Vec2 pivot, const Color& outline) {
+    if (outline.a > 0) {
+        constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (auto& piece : pieces) {
+            const Cached* c = texture(piece.text, piece.pixels);
+            if (!c) continue;
+            const float w = std::max(1.0f, std::round(static_cast<float>(piece.pixels) / 16.0f));
+            const Color ink{outline.r, outline.g, outline.b, outline.a * piece.color.a};
+            for (const auto& d : kAround)
+                p.rect(piece.at.x + d[0] * w, piece.at.y + d[1] * w, static_cast<float>(c->width),
+                       static_cast<float>(c->height), ink, c->texture, {0, 0}, {1, 1}, angle, pivot);
+        }
+    }
     for (auto& piece : pieces) {
         const Cached* c = texture(piece.text, piece.pixels);
         if (!c) continue;
@@ -193,9 +205,9 @@ void TextDrawer::draw(Painter& p, const std::vector<Piece>& pieces, float angle,
 }
 
 void TextDrawer::drawText(Painter& p, std::string_view text, int pixels, const Color& c, const UiRect& rect,
-                          TextAnchor align, bool wrap) {
+                          TextAnchor align, bool wrap, const Color& outline) {
     std::vector<TextRun> runs{{std::string(text), c, pixels}};
-    draw(p, layout(runs, rect, 1.0f, align, wrap));
+    draw(p, layout(runs, rect, 1.0f, align, wrap), 0, {0, 0}, outline);
 }
 
 void TextDrawer::endFrame() {

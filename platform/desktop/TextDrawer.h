@@ -38,10 +38,13 @@ public:
     // Lays runs out inside rect: sizes are layout units, scale is pixels per unit.
     std::vector<Piece> layout(const std::vector<TextRun>& runs, const UiRect& rect, float scale, TextAnchor align,
                               bool wrap = true);
-    void draw(Painter& p, const std::vector<Piece>& pieces, float angle = 0, Vec2 pivot = {0, 0});
+    // With an outline colour that is not transparent, each piece is first drawn in it,
+    // shifted a little each way, so a border about 1/16 of the font size surrounds it.
+    void draw(Painter& p, const std::vector<Piece>& pieces, float angle = 0, Vec2 pivot = {0, 0},
+              const Color& outline = {0, 0, 0, 0});
     // One line or a few of plain text in one colour.
     void drawText(Painter& p, std::string_view text, int pixels, const Color& c, const UiRect& rect, TextAnchor align,
-                  bool wrap = true);
+                  bool wrap = true, const Color& outline = {0, 0, 0, 0});
     Vec2 measure(std::string_view text, int pixels);
 
     void endFrame();  // forgets textures unused for a while

@@ -31,6 +31,7 @@ HH_REGISTER_ENUM(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter
 HH_REGISTER_COMPONENT(Text) {
     c.field("text", &Text::text)
         .field("color", &Text::color)
+        .field("outline", &Text::outline)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("richText", &Text::richText)

@@ -15,6 +15,7 @@ class Text : public Component {
 public:
     std::string text;
     Color color = colors::black;
+    Color outline{0, 0, 0, 0};   // drawn round each letter unless transparent: reads over any wall
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;        // false: tags are shown as written

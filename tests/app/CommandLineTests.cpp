@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"FramesZero", {"--frames", "0"}, "--frames"},
                       BadOption{"FramesHuge", {"--frames", "2000000000"}, "--frames"},
                       BadOption{"DemoRoadUnknown", {"demo", "../../etc/passwd"}, "road"},
+                      BadOption{"SoundsWithoutAFolder", {"sounds"}, "dir is required"},
                       BadOption{"TraceUnwritable", {"--trace", "/nonexistent-dir/t.jsonl", "demo"},
                                 "--trace: /nonexistent-dir/t.jsonl: cannot write the trace"},
                       BadOption{"SeedsBackwards", {"bot", "--seeds", "5..1"}, "--seeds: expected A..B"},
@@ -104,6 +105,10 @@ TEST(CommandLine, GoodValuesAreTaken) {
     EXPECT_EQ(c->options.seed, 1u);
     EXPECT_FLOAT_EQ(c->options.dt, 1.0f / 60);
     EXPECT_EQ(c->checkScenes, (std::vector<std::string>{"A", "B"}));
+    c = parse({"sounds", "out/wav"}, status, err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(c->command, CommandLine::Command::Sounds);
+    EXPECT_EQ(c->soundsDir, "out/wav");
 }
 
 }  // namespace

@@ -156,6 +156,16 @@ std::vector<float> stepVolumes(const hh::test::RecordingBackend& b, const AudioC
     return out;
 }
 
+std::vector<float> stepVolumes(const hh::test::RecordingBackend& b, const std::vector<const AudioClip*>& steps,
+                               size_t from) {
+    std::vector<float> out;
+    size_t i = 0;
+    for (auto& [handle, v] : b.voices)
+        if (i++ >= from && std::find(steps.begin(), steps.end(), b.clips.at(v.clip)) != steps.end())
+            out.push_back(v.volume);
+    return out;
+}
+
 TEST_F(FigureTest, FootstepsGiveTheAgentsSpeedToTheAnimatorAndStepLouderWhenFaster) {
     struct Case {
         float speed;
@@ -224,7 +234,11 @@ TEST(MotherFootsteps, AreHeardLouderTheNearerSheIs) {
     Vec3 inside = wardrobe->transform().position();
     inside.y = player->transform().position().y;
     player->transform().setPosition(inside);
-    const AudioClip* step = world.assets().load<AudioClip>("footstep").get();
+    // Her steps sound like the floor they land on: any of the floors' step sounds.
+    std::vector<const AudioClip*> steps;
+    for (const char* name : {"footstep", "step_wood_1", "step_wood_2", "step_tile_1", "step_tile_2", "step_carpet_1",
+                             "step_carpet_2"})
+        steps.push_back(world.assets().load<AudioClip>(name).get());
     const Transform& ears = world.find("Player/Camera/Eyes")->transform();
 
     struct Heard {
@@ -234,7 +248,7 @@ TEST(MotherFootsteps, AreHeardLouderTheNearerSheIs) {
     size_t seen = 0;
     for (int frame = 0; frame < 64 * 60; ++frame) {
         world.step(kStep);
-        std::vector<float> v = stepVolumes(recorded, step, seen);
+        std::vector<float> v = stepVolumes(recorded, steps, seen);
         seen = recorded.voices.size();
         for (float volume : v) heard.push_back({distance(mother->transform().position(), ears.position()), volume});
     }

@@ -1,9 +1,11 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "tests/game/player/PlayerRoom.h"
+#include "tests/platform/audio/RecordingBackend.h"
 
 namespace hh::game::test {
 namespace {
@@ -125,6 +127,38 @@ TEST_F(Control, DangerAmbienceFadesInOver2sAndOutOver8s) {
     EXPECT_NEAR(ambience->volume, 0.5f, 0.01f);
     world.runFor(5, kStep);
     EXPECT_FLOAT_EQ(ambience->volume, 0);
+}
+
+// A chase starts with a sting where the player hears it; Mother losing and finding him
+// again while the heartbeat is still loud stings no more, once it has faded it does.
+TEST_F(Control, AChaseStartsWithAStingOnceTheDangerHadFaded) {
+    auto backend = std::make_unique<hh::test::RecordingBackend>();
+    auto& recorded = *backend;
+    AudioSystem::of(world).setBackend(std::move(backend));
+    world.assets().add<AudioClip>("chase_sting", silentClip(1));
+    find("Player/Camera").addComponent<AudioListener>();  // Mother, 7 m away, would be heard at a seventh
+    const AudioClip* sting = world.assets().load<AudioClip>("chase_sting").get();
+    auto stings = [&] {
+        int n = 0;
+        for (auto& [handle, v] : recorded.voices) n += recorded.clips.at(v.clip) == sting;
+        return n;
+    };
+    struct Phase {
+        bool seen;
+        float seconds;
+        int stings;  // heard so far
+    };
+    const Phase phases[] = {
+        {false, 0.5f, 0}, {true, 0.1f, 1}, {true, 2, 1},  // the chase: one sting
+        {false, 1, 1},    {true, 0.5f, 1},                // lost for a moment, the heartbeat still loud
+        {false, 8, 1},    {true, 0.1f, 2},                // faded: a new chase stings again
+    };
+    for (const Phase& p : phases) {
+        mother->seePlayer = p.seen;
+        world.runFor(p.seconds, kStep);
+        EXPECT_EQ(stings(), p.stings) << "after " << p.seconds << " s " << (p.seen ? "seen" : "unseen");
+    }
+    EXPECT_NEAR(recorded.last().volume, 1, 1e-4f);  // at the player's ears: not faded by distance
 }
 
 TEST_F(Control, PauseGameTogglesTimeThePanelAndThePointer) {

@@ -42,7 +42,7 @@ const char* kEverything = R"({"objects": [
              "fillOrigin": 1, "fillClockwise": false, "fillAmount": 1.3, "raycastTarget": false}]},
         {"name": "Label", "components": [
             {"type": "RectTransform"},
-            {"type": "Text", "text": "Your Reward: <color=red>73</color>", "color": [1, 1, 1, 1], "fontSize": 25,
+            {"type": "Text", "text": "Your Reward: <color=red>73</color>", "color": [1, 1, 1, 1], "outline": "#000000c0", "fontSize": 25,
              "alignment": "MiddleCenter", "richText": true, "font": "DejaVuSans", "raycastTarget": true}]},
         {"name": "Play", "components": [
             {"type": "RectTransform"},
@@ -73,6 +73,7 @@ TEST(UiScene, EveryComponentAndFieldLoadsFromAScene) {
     EXPECT_FALSE(image->fillClockwise);
     auto* text = world.find("Hud/Label")->getComponent<Text>();
     EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter);
+    EXPECT_NEAR(text->outline.a, 0.75f, 0.01f);
     EXPECT_EQ(text->runs().size(), 2u);
     auto* play = world.find("Hud/Play")->getComponent<Button>();
     EXPECT_FALSE(play->interactable);
