@@ -129,8 +129,7 @@ def with_levels_ui(canvas):
     controls["Crouch"]["active"] = False
     by_name["Controls"]["children"].append(
         {"name": "Jump", "active": False, "components": [rect((1, 0), (120, 120), (-120, 270)),
-                                                         {"type": "Image", "color": "#ffffff80"}],
-         "children": [text("Label", "Jump", (120, 120), (0, 0), font=30, color="black")]})
+                                                         {"type": "Image", "color": "#ffffff80", "sprite": "jump"}]})
     hint = next(c for c in by_name["HintPanel"]["components"] if c["type"] == "HintHub")
     hint["Hints"] = HINTS
     done = by_name["MissionComplete"]
