@@ -325,7 +325,13 @@ private:
     }
 
     void route() {
-        if (step_ >= route_.size()) return;
+        // At the end with the quest not done, something was missed on the way (a press
+        // cut short by Mother): it goes round again; what it has taken is not there.
+        if (step_ >= route_.size()) {
+            step_ = 0;
+            started_ = false;
+            return;
+        }
         const json& s = route_[step_];
         if (s.contains("wait")) {
             if (!started_) {
