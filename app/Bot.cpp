@@ -148,7 +148,9 @@ public:
                 }
                 return;
             case Phase::Hidden: {
-                const bool safe = !mother || (mother->mode == "patrol" && dist > kSafe && !facing && wayClear(me, mother->position, player->crouch));
+                // Out of her view and her hearing, she may be nearer than kSafe.
+                const bool apart = dist > kSafe || (!mother->sightReaches && dist > kNear);
+                const bool safe = !mother || (mother->mode == "patrol" && apart && !facing && wayClear(me, mother->position, player->crouch));
                 if (!safe) safeSince_ = -1;
                 else if (safeSince_ < 0) safeSince_ = now_;
                 if (!player->hidePlace || (safeSince_ >= 0 && now_ - safeSince_ >= kSafeFor) ||
