@@ -357,6 +357,22 @@ private:
                 return;
             }
         }
+        // A room's door is only worth opening for what may still lie in the room.
+        if (what == "walkTo" && !started_ && isRoomDoor(s)) {
+            std::size_t after = step_ + 1;
+            bool wanted = false;
+            for (; after < route_.size(); ++after) {
+                const json& t = route_[after];
+                if (t.value("do", "") != "walkTo") continue;
+                if (isRoomDoor(t)) break;
+                Object* o = byPath(w_, t.at("object").get<std::string>());
+                if (!o || o->activeInHierarchy()) wanted = true;
+            }
+            if (!wanted) {
+                while (step_ < after) next();
+                return;
+            }
+        }
         if (what == "tap") {
             tap(w_, s.at("object").get<std::string>());
             next();
@@ -375,6 +391,10 @@ private:
         }
         if (const auto* act = ScenarioRunner::action(what)) (*act)(w_, s);
         next();
+    }
+
+    static bool isRoomDoor(const json& step) {
+        return step.value("object", "").find("/Doors/") != std::string::npos;
     }
 
     void next() {
