@@ -149,7 +149,7 @@ public:
                 return;
             case Phase::Hidden: {
                 // Out of her view and her hearing, she may be nearer than kSafe.
-                const bool apart = dist > kSafe || (!mother->sightReaches && dist > kNear);
+                const bool apart = dist > kSafe || (mother && !mother->sightReaches && dist > kNear);
                 const bool safe = !mother || (mother->mode == "patrol" && apart && !facing && wayClear(me, mother->position, player->crouch));
                 if (!safe) safeSince_ = -1;
                 else if (safeSince_ < 0) safeSince_ = now_;
