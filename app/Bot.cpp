@@ -29,6 +29,7 @@ using nlohmann::json;
 namespace {
 
 constexpr float kNear = 5.0f;              // Mother this close is a danger whatever she does
+constexpr float kNearCrouched = 3.0f;      // the same while crouched (she hears half as far)
 constexpr float kSearchNear = 8.0f;        // searching this close is too
 constexpr float kSafe = 9.0f;              // out of the hiding place once she patrols this far off
 constexpr double kSafeFor = 2.0;           // seconds she must stay safe before the bot comes out
@@ -37,7 +38,13 @@ constexpr double kHideWalkAtMost = 15.0;   // seconds to reach a hiding place
 constexpr double kRestartAfter = 1.0;      // seconds after the fail panel comes up
 constexpr double kDefaultStepTimeout = 10.0;
 constexpr float kClearance = 3.0f;         // the way out keeps this far from Mother
+constexpr float kClearanceCrouched = 2.4f; // and the way on, crouched behind her back
 constexpr float kWaitNear = 12.0f;         // nearer than this, the bot waits while she is in its way
+constexpr double kWaitAtMost = 20.0;       // seconds it waits for her to move on before it goes anyway
+constexpr float kCrouchNear = 9.0f;        // she is this near (walking): it crouches, so she hears half as far
+constexpr float kSeenSoon = 9.0f;          // she faces it with a clear view this near: it hides at once
+constexpr float kTurnMargin = 25.0f;       // degrees beyond her sight band she may turn through any moment
+constexpr double kCrouchEvery = 0.4;       // seconds between presses of Crouch
 
 Object* byPath(World& w, const std::string& path) { return findObject(w, path); }
 
@@ -66,8 +73,11 @@ public:
         now_ += dt_;
         Input& input = Input::of(w_);
         auto* player = w_.findObjectOfType<game::PlayerController>();
-        auto states = characterDebugStates(w_, false);
-        const CharacterDebugState* mother = states.empty() ? nullptr : &states.front();
+        auto states = characterDebugStates(w_, true);
+        const CharacterDebugState* mother = nullptr;
+        for (const auto& c : states)
+            if (c.name == "Mother") mother = &c;
+        if (!mother && !states.empty()) mother = &states.front();
         watch(mother);
 
         if (activeObject(w_, "Canvas/FailPanel") || (mother && mother->catchState != 0)) {
@@ -87,25 +97,35 @@ public:
         }
         if (!player) return;
         const Vec3 me = player->transform().position();
-        const float dist = mother ? glm::distance(me, mother->position) : 1e9f;
+        // Walls stop her eyes and ears alike, so what counts is the walk between her and
+        // the player, and whether her view of him is open.
+        const float dist = mother ? walkingDistance(mother->position, me) : 1e9f;
         const bool chasing = mother && (mother->mode == "chase" || mother->mode == "lost sight");
-        const bool danger = mother && (chasing || dist < kNear || (mother->mode == "search" && dist < kSearchNear));
+        const bool facing = mother && mother->sightReaches && glm::distance(me, mother->position) < kSeenSoon &&
+                            angleFrom(*mother, me) <= mother->fov.y + kTurnMargin;
+        // Near her back, crouched and out of earshot, it goes on.
+        const bool near = mother && dist < (player->crouch ? kNearCrouched : kNear);
+        const bool danger = mother && (chasing || near || facing || (mother->mode == "search" && dist < kSearchNear));
+        if (phase_ == Phase::Route || phase_ == Phase::Walking) crouchFor(input, *player, mother && !chasing && dist < kCrouchNear);
 
         switch (phase_) {
             case Phase::Route:
                 if (danger && startHiding(me, mother->position)) return;
                 // She patrols across the way ahead: wait where she has not come, crouched.
-                if (mother && dist < kWaitNear && !wayClear(me, mother->position)) {
-                    if (!waiting_) {
-                        stopStep(true);
-                        input.setAxis("Horizontal", 0);
-                        input.setAxis("Vertical", 0);
-                        started_ = false;
-                        waiting_ = true;
-                    }
+                // A wait that lasts too long means she has stopped in the way: it goes on.
+                if (!(mother && dist < kWaitNear && !wayClear(me, mother->position, player->crouch))) {
+                    waiting_ = false;
+                } else if (!waiting_) {
+                    stopStep(true);
+                    input.setAxis("Horizontal", 0);
+                    input.setAxis("Vertical", 0);
+                    started_ = false;
+                    waiting_ = true;
+                    waitingSince_ = now_;
+                    return;
+                } else if (now_ - waitingSince_ < kWaitAtMost) {
                     return;
                 }
-                waiting_ = false;
                 unstick(input, me);
                 route();
                 return;
@@ -128,7 +148,9 @@ public:
                 }
                 return;
             case Phase::Hidden: {
-                const bool safe = !mother || (mother->mode == "patrol" && dist > kSafe && wayClear(me, mother->position));
+                // Out of her view and her hearing, she may be nearer than kSafe.
+                const bool apart = dist > kSafe || (mother && !mother->sightReaches && dist > kNear);
+                const bool safe = !mother || (mother->mode == "patrol" && apart && !facing && wayClear(me, mother->position, player->crouch));
                 if (!safe) safeSince_ = -1;
                 else if (safeSince_ < 0) safeSince_ = now_;
                 if (!player->hidePlace || (safeSince_ >= 0 && now_ - safeSince_ >= kSafeFor) ||
@@ -153,6 +175,31 @@ public:
 
 private:
     enum class Phase { Route, Walking, Hidden, Failed };
+
+    // The length of the walk from a to b over the navigation mesh (the straight line
+    // where there is no path).
+    float walkingDistance(const Vec3& a, const Vec3& b) {
+        NavPath p = NavMeshWorld::of(w_).calculatePath(a, b);
+        if (p.status == NavPathStatus::Complete && !p.corners.empty()) return p.length();
+        return glm::distance(a, b);
+    }
+
+    // Degrees between her facing and the player, seen from her eyes, across the floor.
+    static float angleFrom(const CharacterDebugState& m, const Vec3& me) {
+        const float a = std::atan2(me.x - m.eye.x, me.z - m.eye.z);
+        const float f = std::atan2(m.forward.x, m.forward.z);
+        float d = std::fabs(a - f) * 57.29578f;
+        if (d > 180.0f) d = 360.0f - d;
+        return d;
+    }
+
+    // Crouches while she is near and not chasing (she hears half as far, and sees less
+    // over furniture); stands to walk at full speed otherwise.
+    void crouchFor(Input& input, const game::PlayerController& player, bool want) {
+        if (player.crouch == want || now_ - crouchPressedAt_ < kCrouchEvery) return;
+        input.pressButton("Crouch");
+        crouchPressedAt_ = now_;
+    }
 
     void watch(const CharacterDebugState* m) {
         const bool sees = m && m->seesPlayer;
@@ -222,9 +269,9 @@ private:
         return true;
     }
 
-    // The way to the route's current walking goal keeps clear of Mother (true when the
-    // route is not walking).
-    bool wayClear(const Vec3& me, const Vec3& mother) {
+    // The way to the route's current walking goal keeps clear of Mother, less far while
+    // crouched (true when the route is not walking).
+    bool wayClear(const Vec3& me, const Vec3& mother, bool crouched) {
         for (std::size_t i = step_; i < route_.size(); ++i) {
             const json& s = route_[i];
             if (s.value("do", "") != "walkTo") continue;
@@ -234,7 +281,7 @@ private:
             auto end = nav.samplePosition(o->transform().position(), 2.0f);
             if (!end) return true;
             NavPath p = nav.calculatePath(me, *end);
-            return p.status != NavPathStatus::Complete || closestApproach(p, mother) >= kClearance;
+            return p.status != NavPathStatus::Complete || closestApproach(p, mother) >= (crouched ? kClearanceCrouched : kClearance);
         }
         return true;
     }
@@ -280,7 +327,13 @@ private:
     }
 
     void route() {
-        if (step_ >= route_.size()) return;
+        // At the end with the quest not done, something was missed on the way (a press
+        // cut short by Mother): it goes round again; what it has taken is not there.
+        if (step_ >= route_.size()) {
+            step_ = 0;
+            started_ = false;
+            return;
+        }
         const json& s = route_[step_];
         if (s.contains("wait")) {
             if (!started_) {
@@ -304,6 +357,22 @@ private:
                 return;
             }
         }
+        // A room's door is only worth opening for what may still lie in the room.
+        if (what == "walkTo" && !started_ && isRoomDoor(s)) {
+            std::size_t after = step_ + 1;
+            bool wanted = false;
+            for (; after < route_.size(); ++after) {
+                const json& t = route_[after];
+                if (t.value("do", "") != "walkTo") continue;
+                if (isRoomDoor(t)) break;
+                Object* o = byPath(w_, t.at("object").get<std::string>());
+                if (!o || o->activeInHierarchy()) wanted = true;
+            }
+            if (!wanted) {
+                while (step_ < after) next();
+                return;
+            }
+        }
         if (what == "tap") {
             tap(w_, s.at("object").get<std::string>());
             next();
@@ -322,6 +391,10 @@ private:
         }
         if (const auto* act = ScenarioRunner::action(what)) (*act)(w_, s);
         next();
+    }
+
+    static bool isRoomDoor(const json& step) {
+        return step.value("object", "").find("/Doors/") != std::string::npos;
     }
 
     void next() {
@@ -344,6 +417,7 @@ private:
     double stuckCheckAt_ = 0;
     double hideStarted_ = 0, hiddenAt_ = 0, safeSince_ = -1, failedAt_ = 0, cooldownUntil_ = 0;
     bool waiting_ = false;
+    double waitingSince_ = 0, crouchPressedAt_ = -1;
     bool sawBefore_ = false, chaseBefore_ = false, caughtBefore_ = false;
 };
 

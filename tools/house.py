@@ -22,6 +22,7 @@ import shell_scenes
 import house_figures
 import house_quest
 import house_props
+import house_fair
 import house_sound
 
 WALL_H = 2.6
@@ -191,7 +192,7 @@ def house():
         # Bedroom 2: bed and a chest at its foot.
         box("Bed2", (18.6, 0.35, 12.6), (1.8, 0.7, 2.2), "bed"),
         box("Chest", (17.0, 0.35, 13.2), (1.2, 0.7, 0.8), "wood", nav="Obstacle"),
-    ]
+    ] + house_fair.furniture()
 
     lights = [
         {"name": "Sun", "transform": {"position": v(10, 10, 7), "rotation": v(55, 35, 0)},
@@ -491,7 +492,7 @@ def hide_places():
         place("UnderBed", "bed", (10.45, 0.5, 12.5), (0.6, 1.0, 2.0), (10.4, 10.7), 0),
         place("InChest", "chest", (17.0, 0.5, 12.4), (1.0, 1.0, 0.6), (17.0, 11.3), 0),
         place("InWardrobe", "chest", (13.95, 1.0, 9.0), (0.7, 2.0, 1.2), (12.6, 9.0), 90),
-    ])
+    ] + house_fair.hide_places(place))
 
 
 WAYPOINTS = [
