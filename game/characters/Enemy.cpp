@@ -30,6 +30,8 @@ namespace hh::game {
 namespace {
 // Below this squared length the point to search counts as no point.
 constexpr float kNoPoint = 9.9999994e-11f;
+constexpr float kStillSpeed = 0.1f;    // m/s: slower than this she stands still
+constexpr float kStuckSeconds = 3.0f;  // standing still this long at a patrol goal counts as arriving
 
 float lengthSquared(const Vec3& v) { return glm::dot(v, v); }
 }  // namespace
@@ -217,8 +219,20 @@ void Enemy::PatrolWayPoints() {
     // first. Only a pause stopped with her object (never ended) lets her pause again.
     if (pauseStarted_ && isRunning(patrolPause_)) return;
     const Vec3 me = transform().position();
+    const Vec3 goal = wayPoints[static_cast<size_t>(wpID)]->transform().position();
     const float arrival = agent ? agent->stoppingDistance : 0.0f;
-    if (distance(me, wayPoints[static_cast<size_t>(wpID)]->transform().position()) <= arrival) {
+    // Standing still with a patrol goal she does not reach (something holds her off it, or
+    // an errand's way home replaced it as her destination) counts as arriving after a
+    // while; else she would wait there for good. Only while she is free.
+    const bool free = agent && agent->enabled() && !seePlayer && !searchPlayer && searchState == 0 &&
+                      catchPlayerState == 0 && lengthSquared(lastSawPoint) < kNoPoint && !errandBusy() &&
+                      !isRunning(callmother_);
+    if (free && glm::length(agent->velocity()) < kStillSpeed)
+        stillFor_ += world().time().deltaTime();
+    else
+        stillFor_ = 0;
+    if (distance(me, goal) <= arrival || stillFor_ >= kStuckSeconds) {
+        stillFor_ = 0;
         EnemySetDestination(me);
         pauseStarted_ = true;
         patrolPause_ = startSequence("WaitPatrolTime", WaitPatrolTime(0));

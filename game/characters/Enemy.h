@@ -124,6 +124,7 @@ private:
     bool pauseStarted_ = false;    // a pause was started for the current patrol goal
     SequenceHandle patrolPause_;   // that pause
     bool patrolGoalUnsent_ = false;  // a patrol goal chosen while her agent was off
+    float stillFor_ = 0;             // how long she has stood still, free, with a patrol goal
     SequenceHandle washroomErrand_, maingateErrand_, callmother_;
     // Bad scene data is logged once, not every frame.
     bool warnedPlayer_ = false;

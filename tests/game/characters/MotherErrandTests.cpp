@@ -151,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Mother, MotherReturn,
                          ::testing::Values(ReturnCase{"WithAPatrolGoal", 2}, ReturnCase{"WithoutAPatrolGoal", -1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The way home replaces her patrol goal as her destination; once home she stands still,
+// and that counts as arriving, so she goes back on her rounds instead of waiting for good.
+TEST_F(Household, AfterTheWayHomeSheGoesBackOnHerRounds) {
+    loadHousehold([](json& doc) {
+        enemyFields(doc)["patrolTime"] = 0.5;
+        enemyFields(doc)["wayPoints"] = {"Waypoints/WP0", "Waypoints/WP2", "Waypoints/WP4"};
+    });
+    mother->wpID = 2;
+    mother->ReturnToOriginalPosition();
+    const Vec3 home = find("Waypoints/WP2").transform().position();
+    ASSERT_GT(stepUntil([&] { return flat(motherAt(), home) < 0.5f; }, 20), 0) << "never got home";
+    EXPECT_GT(stepUntil([&] { return flat(motherAt(), home) > 1.5f; }, 15), 0) << "stood at home for good";
+}
+
 // Whichever errand ends first ends the other: the main-door errand, sent while she
 // waits long in the washroom, ends first, and the washroom's return never comes.
 TEST_F(Household, TheFirstErrandToEndStopsTheOther) {
