@@ -32,7 +32,7 @@ constexpr float kNear = 5.0f;              // Mother this close is a danger what
 constexpr float kNearCrouched = 3.0f;      // the same while crouched (she hears half as far)
 constexpr float kSearchNear = 8.0f;        // searching this close is too
 constexpr float kSafe = 9.0f;              // out of the hiding place once she patrols this far off
-constexpr double kSafeFor = 2.0;           // seconds she must stay safe before the bot comes out
+constexpr double kSafeFor = 3.0;           // seconds she must stay safe before the bot comes out
 constexpr double kHideAtMost = 45.0;       // seconds in a hiding place before it tries its luck
 constexpr double kHideWalkAtMost = 15.0;   // seconds to reach a hiding place
 constexpr double kRestartAfter = 1.0;      // seconds after the fail panel comes up
@@ -42,9 +42,11 @@ constexpr float kClearanceCrouched = 2.4f; // and the way on, crouched behind he
 constexpr float kWaitNear = 12.0f;         // nearer than this, the bot waits while she is in its way
 constexpr double kWaitAtMost = 20.0;       // seconds it waits for her to move on before it goes anyway
 constexpr float kCrouchNear = 9.0f;        // she is this near (walking): it crouches, so she hears half as far
-constexpr float kSeenSoon = 9.0f;          // she faces it with a clear view this near: it hides at once
+constexpr float kSeenSoon = 12.0f;         // she faces it with a clear view this near (as far as she sees): it hides at once
 constexpr float kTurnMargin = 25.0f;       // degrees beyond her sight band she may turn through any moment
 constexpr double kCrouchEvery = 0.4;       // seconds between presses of Crouch
+constexpr double kSeenGettingIn = 0.3;     // she saw it this recently as it got into a hiding place: she knows
+constexpr double kShunFor = 20.0;          // seconds it keeps away from a place she saw it get into
 
 Object* byPath(World& w, const std::string& path) { return findObject(w, path); }
 
@@ -137,6 +139,9 @@ public:
                     phase_ = Phase::Hidden;
                     hiddenAt_ = now_;
                     safeSince_ = -1;
+                    // She saw it get in: she will come and pull it out.
+                    seenGettingIn_ = now_ - lastSeenAt_ < kSeenGettingIn;
+                    hidePlace_ = &player->hidePlace->object();
                     return;
                 }
                 unstick(input, me);
@@ -151,6 +156,17 @@ public:
                 // Out of her view and her hearing, she may be nearer than kSafe.
                 const bool apart = dist > kSafe || (mother && !mother->sightReaches && dist > kNear);
                 const bool safe = !mother || (mother->mode == "patrol" && apart && !facing && wayClear(me, mother->position, player->crouch));
+                // Found out: it gets out while she is still on her way and runs for
+                // another place, rather than wait to be pulled out.
+                if (player->hidePlace && (seenGettingIn_ || (mother && mother->mode == "waiting at a hiding place"))) {
+                    input.pressButton("Unhide");
+                    phase_ = Phase::Route;
+                    cooldownUntil_ = now_;
+                    shunned_ = hidePlace_;
+                    shunnedUntil_ = now_ + kShunFor;
+                    restartStep();
+                    return;
+                }
                 if (!safe) safeSince_ = -1;
                 else if (safeSince_ < 0) safeSince_ = now_;
                 if (!player->hidePlace || (safeSince_ >= 0 && now_ - safeSince_ >= kSafeFor) ||
@@ -209,6 +225,7 @@ private:
         if (chase && !chaseBefore_) ++figures.chased;
         if (caught && !caughtBefore_) ++figures.caught;
         sawBefore_ = sees;
+        if (sees) lastSeenAt_ = now_;
         chaseBefore_ = chase;
         caughtBefore_ = caught;
     }
@@ -234,6 +251,7 @@ private:
         Object* best = nullptr;
         float bestLength = kHideWalkAtMost * 3.0f;  // metres the player walks in that time
         for (auto* h : w_.findObjectsOfType<game::HidePlace>()) {
+            if (&h->object() == shunned_ && now_ < shunnedUntil_) continue;
             auto end = nav.samplePosition(h->transform().position(), 2.0f);
             if (!end) continue;
             NavPath p = nav.calculatePath(me, *end);
@@ -418,6 +436,10 @@ private:
     double hideStarted_ = 0, hiddenAt_ = 0, safeSince_ = -1, failedAt_ = 0, cooldownUntil_ = 0;
     bool waiting_ = false;
     double waitingSince_ = 0, crouchPressedAt_ = -1;
+    bool seenGettingIn_ = false;
+    double lastSeenAt_ = -1e9, shunnedUntil_ = 0;
+    Object* hidePlace_ = nullptr;  // the place it is in
+    Object* shunned_ = nullptr;    // a place she saw it get into, for a while
     bool sawBefore_ = false, chaseBefore_ = false, caughtBefore_ = false;
 };
 
