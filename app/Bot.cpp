@@ -45,7 +45,7 @@ constexpr float kCrouchNear = 9.0f;        // she is this near (walking): it cro
 constexpr float kSeenSoon = 12.0f;         // she faces it with a clear view this near (as far as she sees): it hides at once
 constexpr float kTurnMargin = 25.0f;       // degrees beyond her sight band she may turn through any moment
 constexpr double kCrouchEvery = 0.4;       // seconds between presses of Crouch
-constexpr double kSeenGettingIn = 0.3;     // she saw it this recently as it got into a hiding place: she knows
+constexpr double kSeenGettingIn = 0.6;     // she saw it this recently as it got into a hiding place: she knows
 constexpr double kShunFor = 20.0;          // seconds it keeps away from a place she saw it get into
 
 Object* byPath(World& w, const std::string& path) { return findObject(w, path); }
