@@ -234,10 +234,11 @@ def pause_settings():
     scene's game control stores them (its volumeSlider and sensitivitySlider)."""
     parent, target = "Canvas/PausePanel", ("GameControll", "GameControll")
     return [
-        image("VolumeIcon", "volume", (70, 70), (340, 40)),
-        slider("Volume", (640, 40), 0, 1, parent, target, width=480),
-        image("LookIcon", "look", (70, 70), (340, -100)),
-        slider("Sensitivity", (640, -100), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1], parent, target, width=480),
+        # Inside the gameplay canvas (1600 wide): the handle at full volume stays on screen.
+        image("VolumeIcon", "volume", (70, 70), (320, 40)),
+        slider("Volume", (560, 40), 0, 1, parent, target, width=380),
+        image("LookIcon", "look", (70, 70), (320, -100)),
+        slider("Sensitivity", (560, -100), SENSITIVITY_RANGE[0], SENSITIVITY_RANGE[1], parent, target, width=380),
     ]
 
 
