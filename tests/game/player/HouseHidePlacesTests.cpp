@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
+#include "tests/support/HouseWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,10 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class HouseHidePlaces : public ::testing::Test {
+class HouseHidePlaces : public hh::test::HouseWorld {
 protected:
     void SetUp() override {
-        world.provide<Store>(std::make_unique<MemoryStore>());
-        world.scenes().loadBuildList();
-        ASSERT_TRUE(world.scenes().loadNow("DemonRealm"));
-        world.step(kStep);
-        // Alone in the house: nobody sees, hears or catches him.
-        for (const char* who : {"Mother", "Father", "Baby"})
-            if (Object* o = world.find(who)) o->setActive(false);
+        loadHouse({"Mother", "Father", "Baby"});  // alone in the house: nobody sees, hears or catches him
         player = world.findObjectOfType<PlayerController>();
         ASSERT_NE(player, nullptr);
     }
@@ -51,7 +46,6 @@ protected:
         return done();
     }
 
-    World world;
     PlayerController* player = nullptr;
 };
 

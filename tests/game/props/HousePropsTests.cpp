@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/store/Store.h"
+#include "tests/support/HouseWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class House : public ::testing::Test {
+class House : public hh::test::HouseWorld {
 protected:
-    void SetUp() override {
-        world.provide<Store>(std::make_unique<MemoryStore>());
-        world.scenes().loadBuildList();
-        ASSERT_TRUE(world.scenes().loadNow("DemonRealm"));
-        world.step(kStep);
-        find("Mother").setActive(false);
-    }
+    void SetUp() override { loadHouse({"Mother"}); }
     Object& find(const std::string& path) {
         Object* o = world.scenes().activeScene()->find(path);
         if (!o) throw std::runtime_error("no object " + path);
@@ -57,7 +52,6 @@ protected:
         Input::of(world).pressButton("Interact");
         world.runFor(0.1f, kStep);
     }
-    World world;
 };
 
 TEST_F(House, TheRayReachesEveryPlayProp) {
