@@ -23,18 +23,10 @@ namespace hh::game::test {
 class Household : public MotherHouse {
 protected:
     void loadHousehold(const Patch& patch = {}) {
-        loadScene("household", patch);
-        mother = find("Mother").getComponent<Enemy>();
-        agent = find("Mother").getComponent<NavMeshAgent>();
-        animator = find("Mother").getComponent<Animator>();
-        voice = find("Mother/Voice").getComponent<AudioSource>();
-        player = find("Player").getComponent<PlayerController>();
-        body = find("Player").getComponent<CharacterController>();
-        bed = find("Bed").getComponent<HidePlace>();
+        loadHouse("household", patch);  // runs 0.75 s in
         father = find("Father").getComponent<Father_AI>();
         baby = find("Baby").getComponent<Baby>();
         info = find("Canvas/Info").getComponent<Text>();
-        world.runFor(0.75f, kStep);
         mother->time = 0;
     }
 

@@ -40,8 +40,10 @@ inline constexpr float kStep = hh::test::kFixtureStep;
 class MotherHouse : public hh::test::SceneWorld {
 protected:
     // Loads the house; patch may change the scene first (see component()).
-    void load(const Patch& patch = {}) {
-        loadScene("mother_house", patch);
+    void load(const Patch& patch = {}) { loadHouse("mother_house", patch); }
+    // Loads a scene of the same cast (Mother with her voice, the player, a bed to hide in).
+    void loadHouse(const char* scene, const Patch& patch) {
+        loadScene(scene, patch);
         mother = find("Mother").getComponent<Enemy>();
         agent = find("Mother").getComponent<NavMeshAgent>();
         animator = find("Mother").getComponent<Animator>();
