@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/store/Store.h"
 
 namespace hh::game {
@@ -25,6 +26,21 @@ void PlayerGunFire::onEnable() {
     const int selected = Store::of(world()).getInt(keys::selectedGun);
     CurrentGun = Ref<Object>(at(Guns, selected));
     if (!CurrentGun) logWarn("game", "{}: the holder has no gun {}", object().path(), selected);
+}
+
+void PlayerGunFire::update() {
+    // The "Fire" button (the left mouse button in play) holds the beam that the on-screen
+    // control starts and its Cease child ends, while that control is shown.
+    const Input& in = Input::of(world());
+    const bool down = in.getButtonDown("Fire");
+    const bool up = in.getButtonUp("Fire");
+    if (!down && !up) return;
+    if (Gun_Btn && Gun_Btn->activeInHierarchy()) {
+        down ? fire() : dontfire();
+    } else if (auto* mage = Mage ? Mage->getComponent<Zarn_DemoLasers>() : nullptr;
+               mage && magebtn && magebtn->activeInHierarchy()) {
+        down ? mage->MageFire() : mage->dontmagefire();
+    }
 }
 
 void PlayerGunFire::EnableGun(int gun) {

@@ -23,6 +23,7 @@ public:
 
     void awake() override;
     void onEnable() override;
+    void update() override;
 
     void EnableGun(int gun);
     void fire();

@@ -139,7 +139,8 @@ void SdlInput::pointer(const Vec2& at, int phase, const Vec2& screen) {
     Input& in = Input::of(world_);
     UiSystem& ui = UiSystem::of(world_);
     if (phase == 0) {
-        // With the pointer locked the cursor is gone: a click is the interact button.
+        // With the pointer locked the cursor is gone: a click is the interact button, and
+        // the fire button for a gun in hand.
         if (!relative_ && ui.pointerDown(at, screen)) {
             mouseOnUi_ = true;
             return;
@@ -153,12 +154,16 @@ void SdlInput::pointer(const Vec2& at, int phase, const Vec2& screen) {
         }
         mouseInteract_ = true;
         hold("Interact", kMouseSource, true);
+        hold("Fire", kMouseSource, true);
     } else if (phase == 1) {
         if (mouseOnUi_) ui.pointerMove(at, screen);
     } else {
         if (mouseOnUi_) ui.pointerUp(at, screen);
         mouseOnUi_ = false;
-        if (mouseInteract_) hold("Interact", kMouseSource, false);
+        if (mouseInteract_) {
+            hold("Interact", kMouseSource, false);
+            hold("Fire", kMouseSource, false);
+        }
         mouseInteract_ = false;
     }
 }
@@ -337,8 +342,9 @@ void SdlInput::applyPointer(bool isCovered) {
             logWarn("input", "the pointer cannot be locked: {}", SDL_GetError());
         relative_ = wantRelative;
         if (mouseInteract_ && !relative_) {
-            // A click held as the interact button ends with the lock.
+            // A click held as the interact and fire buttons ends with the lock.
             hold("Interact", kMouseSource, false);
+            hold("Fire", kMouseSource, false);
             mouseInteract_ = false;
         }
     }

@@ -215,5 +215,16 @@ TEST_F(HousePointer, EscOutsideAnyPanelFreesThePointerUntilTheNextClickOnTheGame
     EXPECT_FALSE(Input::of(*world).getButton("Interact"));
 }
 
+TEST_F(HousePointer, AHeldClickInPlayIsTheInteractAndFireButtonsUntilLetGo) {
+    mouseButton(SDL_MOUSEBUTTONDOWN, {320, 180});
+    frames(2);
+    EXPECT_TRUE(Input::of(*world).getButton("Interact"));
+    EXPECT_TRUE(Input::of(*world).getButton("Fire"));
+    mouseButton(SDL_MOUSEBUTTONUP, {320, 180});
+    frames(1);
+    EXPECT_FALSE(Input::of(*world).getButton("Interact"));
+    EXPECT_FALSE(Input::of(*world).getButton("Fire"));
+}
+
 }  // namespace
 }  // namespace hh::test
