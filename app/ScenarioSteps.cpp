@@ -313,6 +313,10 @@ MethodArg argFor(World& w, ArgKind kind, const json& v, std::string& error) {
     ScenarioRunner::addExpectation("timeScale", [](World& w, const json& s) -> R {
         return compare("time scale", w.time().timeScale(), s);
     });
+    // What the game asks of the pointer: locked for looking, or free for clicking.
+    ScenarioRunner::addExpectation("pointerLocked", [](World& w, const json& s) -> R {
+        return compare("pointer locked", Input::of(w).pointerLocked(), s);
+    });
     ScenarioRunner::addExpectation("scene", [](World& w, const json& s) -> R {
         Scene* active = w.scenes().activeScene();
         json found = active ? json(active->name()) : json(nullptr);

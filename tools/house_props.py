@@ -410,7 +410,7 @@ def range_player():
          "Mage": "Player/Camera/Mage"}], children=guns)
     return node("Player", (0, 0.9, -4), tag="Player", comps=[
         {"type": "CharacterController", "height": 1.8, "radius": 0.3},
-        {"type": "AudioSource"},
+        {"type": "AudioSource"}, {"type": "PointerLock"},
         {"type": "PlayerController", "walkSpeed": 3, "crouchSpeed": 1.5, "cameraTransform": "Player/Camera",
          "normalHeight": 1.8, "crouchHeight": 1.0, "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.05}],
         children=[camera])
@@ -454,7 +454,9 @@ def range_ui():
         {"name": "Reload", "active": False, "components": [
             rect((1, 0), (300, 90), (-200, 480)), {"type": "Image", "color": "#2d4a6b"},
             {"type": "Button", "onClick": [{"target": holder, "component": "PlayerGunFire",
-                                            "method": "WatchVideoGetreload"}]}],
+                                            "method": "WatchVideoGetreload"}]},
+            {"type": "InputEvent", "button": "Reload", "onPressed": [{"target": holder, "component": "PlayerGunFire",
+                                                                      "method": "WatchVideoGetreload"}]}],
          "children": [text("Label", "Reload (video)", (300, 90), (0, 0), font=32)]},
         panel("GunOffer", [
             text("Title", "A better gun?", (1000, 100), (0, 120), font=60, color="#ffe08a"),
