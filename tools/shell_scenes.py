@@ -171,14 +171,16 @@ def character_panel():
         text("Title", "Choose your look", (1000, 100), (0, 460), font=64),
         icon_button("Left", "arrow_left", 150, (-420, 0), [cs + ("Left_Button",)]),
         icon_button("Right", "arrow_right", 150, (420, 0), [cs + ("Right_Button",)]),
-        image("Lock", "lock", (150, 150), (0, 120)),
-        image("PriceBg", "", (360, 90), (0, -300), color="#000000a0", children=[
+        # Until the first launch has stored the skins, the panel shows the free skin 0 as
+        # the scene leaves it: no lock, no price, ready to play.
+        image("Lock", "lock", (150, 150), (0, 120), active=False),
+        image("PriceBg", "", (360, 90), (0, -300), color="#000000a0", active=False, children=[
             image("Coin", "coins", (64, 64), (-120, 0)),
             text("Price", "0", (240, 90), (30, 0), font=48, color=GOLD)]),
-        button("Buy", "Buy", (360, 100), (-200, -420), [cs + ("Buy_Button",)], icon="coins"),
-        button("WatchVideo", "Unlock", (360, 100), (200, -420), [cs + ("Watch_Ad_Tounlock",)], icon="video"),
-        button("Select", "Select and play", (480, 100), (0, -420), [cs + ("Select_Button",)], icon="play",
+        button("Buy", "Buy", (360, 100), (-200, -420), [cs + ("Buy_Button",)], icon="coins", active=False),
+        button("WatchVideo", "Unlock", (360, 100), (200, -420), [cs + ("Watch_Ad_Tounlock",)], icon="video",
                active=False),
+        button("Select", "Select and play", (480, 100), (0, -420), [cs + ("Select_Button",)], icon="play"),
         button("FreeCoins", "+1000", (300, 90), (-170, -170), [cs + ("Free_Coins_Ad",)], icon="video",
                anchor=(1, 1), font=34),
         icon_button("Back", "back", 110, (90, -80), [("Menu", "Mainmenu", "No_Exit")], anchor=(0, 1)),
