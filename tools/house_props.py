@@ -314,7 +314,8 @@ def gun_shop(x=0, y=0):
     """The gun shop panel: one gun at a time with its name, price or state, stepping
     buttons, buy or choose, and free coins for a video. The display models stand in the
     menu's view, one shown at a time. Returns the world objects and the panel."""
-    models = node("GunModels", (1.9, 2.75, 0), children=[
+    # Beside the panel, in the menu camera's view, where the player looks for the gun.
+    models = node("GunModels", (1.05, 0.8, 0), children=[
         node(name, (0, 0, 0), rot=(0, 60, 0), active=i == 0, children=[
             solid("Body", (0, 0, 0), (0.16, 0.22, 0.7), color),
             solid("Barrel", (0, 0.05, 0.5), (0.07, 0.07, 0.4), "#303030"),
@@ -322,7 +323,7 @@ def gun_shop(x=0, y=0):
         for i, (name, _, color) in enumerate(GUNS)] + [
         node("ShopLight", (0, 0.6, -1.2), comps=[{"type": "Light", "kind": "Point", "range": 4, "intensity": 1.4}])])
     shop = {"name": "GunShop", "components": [
-        rect((0.5, 0.5), (640, 520), (x, y)), {"type": "Image", "color": "#101820c0"},
+        rect((0.5, 0.5), (640, 600), (x, y)), {"type": "Image", "color": "#101820e0"},
         {"type": "GunSelectionSystem",
          "guns": [{"gunObject": f"GunModels/{name}", "gunName": name, "price": price} for name, price, _ in GUNS],
          "nextButton": "Canvas/GunShop/Next", "prevButton": "Canvas/GunShop/Prev",
@@ -330,17 +331,17 @@ def gun_shop(x=0, y=0):
          "gunNameText": "Canvas/GunShop/Name", "priceText": "Canvas/GunShop/Price",
          "coinsText": "Canvas/GunShop/Coins", "selectedText": "Canvas/GunShop/State"}],
         "children": [
-            text("Title", "Gun shop", (600, 80), (0, 210), font=56, color="#ffe08a"),
-            text("Coins", "coins: 0", (400, 60), (0, 150), font=36, color="yellow"),
-            text("Name", "", (400, 80), (0, 70), font=60),
-            text("Price", "", (400, 60), (0, 5), font=40),
-            text("State", "", (400, 60), (0, -50), font=40, color="#a0e0a0"),
+            text("Title", "Gun shop", (600, 80), (0, 240), font=56, color="#ffe08a"),
+            text("Coins", "coins: 0", (400, 60), (0, 180), font=36, color="yellow"),
+            text("Name", "", (400, 80), (0, 100), font=60),
+            text("Price", "", (400, 60), (0, 35), font=40),
+            text("State", "", (400, 60), (0, -20), font=40, color="#a0e0a0"),
             # The shop binds its four buttons itself.
-            button("Prev", "<", (100, 100), (-250, 20)),
-            button("Next", ">", (100, 100), (250, 20)),
-            button("Buy", "Buy", (260, 90), (-150, -170), color="#7a5a20"),
-            button("Select", "Choose", (260, 90), (-150, -170), color="#2f7a3a"),
-            button("FreeCoins", "500 coins (video)", (290, 90), (150, -170), "Canvas/GunShop", "freecoins",
+            button("Prev", "<", (100, 100), (-250, 50)),
+            button("Next", ">", (100, 100), (250, 50)),
+            button("Buy", "Buy", (260, 90), (-150, -130), color="#7a5a20"),
+            button("Select", "Choose", (260, 90), (-150, -130), color="#2f7a3a"),
+            button("FreeCoins", "500 coins (video)", (290, 90), (150, -130), "Canvas/GunShop", "freecoins",
                    "GunSelectionSystem", color="#2d4a6b"),
         ]}
     return models, shop
@@ -349,13 +350,15 @@ def gun_shop(x=0, y=0):
 def gun_shop_panel(menu_path):
     """The gun shop for the main menu: its display models (world objects) and its panel,
     off until the menu's Guns button opens it; Back returns to the main panel."""
-    models, shop = gun_shop(0, 0)
+    models, shop = gun_shop(-280, 0)
     shop["active"] = False
-    back = button("Back", "Back", (200, 80), (-220, 210))
+    back = button("Back", "Back", (240, 80), (0, -240))
     back["components"][2]["onClick"] = [
         {"target": menu_path, "component": "Mainmenu", "method": "No_Exit"},
-        {"target": "Canvas/GunShop", "method": "SetActive", "arg": False}]
+        {"target": "Canvas/GunShop", "method": "SetActive", "arg": False},
+        {"target": "GunModels", "method": "SetActive", "arg": False}]
     shop["children"].append(back)
+    models["active"] = False  # shown with the panel only (the Guns button)
     return [models], shop
 
 

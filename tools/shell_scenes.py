@@ -72,6 +72,11 @@ def icon_button(name, sprite, side, pos, on_click, anchor=CENTRE, active=True, c
                        {"type": "Button", "onClick": calls(*on_click)}], active=active)
 
 
+# A panel that fills the screen over the menu hides it almost wholly, so that its own
+# title and controls read on their own.
+SHEET = "#16151cf2"
+
+
 def panel(name, children, color="#000000c0", active=False, comps=()):
     return node(name, [rect((0, 0), (1, 1)), {"type": "Image", "color": color}] + list(comps), children, active)
 
@@ -208,7 +213,7 @@ def rate_panel():
         node("Stars", [rect(CENTRE, None, (800, 140), (0, 0))], stars),
         button("Visit", "Rate", (360, 100), (180, -200), [rate + ("Visit",)], active=False),
         button("Back", "Later", (360, 100), (-180, -200), [rate + ("Back",)], color="#4a4a4a"),
-    ], comps=[{"type": "RateUs", "stars": ["Canvas/RateUsPanel/Stars/Star%d" % n for n in range(1, 6)],
+    ], color=SHEET, comps=[{"type": "RateUs", "stars": ["Canvas/RateUsPanel/Stars/Star%d" % n for n in range(1, 6)],
                "VisitBtn": "Canvas/RateUsPanel/Visit"}])
 
 
@@ -259,7 +264,7 @@ def settings_panel():
         button("FpsOn", "Frame rate on", (360, 90), (-200, -180), [("FpsOverlay", None, "SetActive", True)], font=30),
         button("FpsOff", "Frame rate off", (360, 90), (200, -180), [("FpsOverlay", None, "SetActive", False)], font=30),
         button("Back", "Done", (360, 100), (0, -300), [("Canvas/SettingsPanel", None, "SetActive", False)]),
-    ], comps=[{"type": "MenuSettings", "volumeSlider": "Canvas/SettingsPanel/Volume",
+    ], color=SHEET, comps=[{"type": "MenuSettings", "volumeSlider": "Canvas/SettingsPanel/Volume",
                "sensitivitySlider": "Canvas/SettingsPanel/Sensitivity"}])
 
 
@@ -276,7 +281,8 @@ def gun_shop_slot():
     world = world + [node("Range", [{"type": "SceneSwitch", "sceneName": "ShootingRange"}])]
     return world, [shop], [
         button("Guns", "Guns", (440, 100), (-500, -350), [
-            ("Menu", "Mainmenu", "FallsAllPanels"), ("Canvas/" + shop["name"], None, "SetActive", True)], icon="fire"),
+            ("Menu", "Mainmenu", "FallsAllPanels"), ("Canvas/" + shop["name"], None, "SetActive", True),
+            ("GunModels", None, "SetActive", True)], icon="fire"),
         button("Range", "Shooting range", (440, 100), (0, -220), [("Range", "SceneSwitch", "Load")], icon="fire")]
 
 
@@ -330,11 +336,11 @@ def menu_scene():
             rate_panel(),
             panel("MoreAppsPanel", [text("Title", "More games", (800, 100), (0, 360), font=64)] + promoted + [
                 button("Store", "All our games", (420, 100), (0, -460), [menu + ("MoreGames",)]),
-                icon_button("Back", "back", 110, (90, -80), [menu + ("No_Exit",)], anchor=(0, 1))]),
+                icon_button("Back", "back", 110, (90, -80), [menu + ("No_Exit",)], anchor=(0, 1))], color=SHEET),
             panel("ModePanel", [
                 text("Title", "Choose a mode", (800, 100), (0, 200), font=64),
                 button("House", "The house", (420, 100), (0, 40), [menu + ("Play",)], icon="play"),
-                icon_button("Back", "back", 110, (90, -80), [menu + ("No_Exit",)], anchor=(0, 1))]),
+                icon_button("Back", "back", 110, (90, -80), [menu + ("No_Exit",)], anchor=(0, 1))], color=SHEET),
             character_panel(),
             node("CoinBar", [rect((1, 1), None, (300, 80), (-170, -60))], [
                 image("Coin", "coins", (64, 64), (-110, 0)),
