@@ -646,10 +646,14 @@ def ui():
         return {"type": "InputEvent", "button": button,
                 "onPressed": [{"target": gm, "component": "GameManger", "method": method}]}
 
+    # H on the desktop is the hint button while the button is up.
+    hint_button = button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager",
+                         sprite="hint")
+    hint_button["components"].append({"type": "InputEvent", "button": "Hint", "onPressed": [
+        {"target": "QuestManager", "component": "HintManager", "method": "Hint"}]})
     controls = {"name": "Controls", "components": [rect((0, 0), (1, 1)), on_key("Pause", "OnPause")], "children": [
         button("Pause", "II", (0, 1), (90, 90), (70, -70), gm, "OnPause", sprite="pause"),
-        button("Hint", "?", (0, 1), (90, 90), (70, -180), "QuestManager", "Hint", component="HintManager",
-               sprite="hint"),
+        hint_button,
         {"name": "Crouch", "components": [rect((1, 0), (1, 0), (120, 120), (-120, 120)),
                                           {"type": "Image", "color": "#ffffff80", "sprite": "crouch"}]},
         {"name": "Interact", "active": False,

@@ -27,6 +27,7 @@ const char* keyButton(SDL_Keycode k) {
         case SDLK_e: return "Interact";
         case SDLK_f: return "Throw";
         case SDLK_r: return "Reload";
+        case SDLK_h: return "Hint";
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Pause";
         default: return nullptr;
