@@ -238,10 +238,10 @@ STOREROOM_KEY_SPOTS = [
     ("KitchenTable", (3.6, 0.815, 2.0)),
     ("ShoeCabinet", (19.5, 1.015, 1.4)),   # in the hall, by the main door
 ] + house_household.BASEMENT_KEY_SPOTS
-PILLS_SPOTS = [  # in the storeroom, behind its locked door
-    ("Boxes", (5.6, 0.815, 10.0)),
-    ("Shelves", (7.8, 1.415, 13.6)),
-    ("Floor", (8.4, 0.03, 9.0)),
+PILLS_SPOTS = [  # in the storeroom, behind its locked door; the box (10 cm tall) stands on each
+    ("Boxes", (5.6, 0.85, 10.0)),
+    ("Shelves", (7.8, 1.45, 13.6)),
+    ("Floor", (8.4, 0.05, 9.0)),
 ]
 MAIN_KEY_SPOTS = [
     ("StoreShelves", (6.0, 1.415, 13.6)),  # behind the storeroom's locked door
