@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Takes the pictures of the hiding places' doors and lids for docs/look.md: the
+wardrobe in the first bedroom and the chest in the player's room, shut with nobody near,
+open as the player steps in, and shut around him once he hides. Runs the game under
+Xvfb like tools/look_shots.py (whose scene copy it uses) and keeps 640x360 copies.
+
+    python3 tools/leaves_shots.py --binary build/app/hushhouse --out docs/look/leaves
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import look_shots  # noqa: E402
+
+# name -> (player x, z, yaw, camera pitch). Stepping in stands in front of the volume,
+# hiding stands inside it.
+VIEWS = {
+    "wardrobe_shut": (11.3, 10.6, 122, 8),
+    "wardrobe_open": (12.5, 10.0, 120, 10),
+    "wardrobe_inside": (13.95, 9.0, 270, 5),
+    "chest_shut": (15.6, 9.4, 150, 25),
+    "chest_open": (16.4, 11.0, 160, 30),
+    "chest_hidden": (17.0, 12.4, 180, 35),
+}
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default=os.path.join(root, "build", "app", "hushhouse"))
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--frames", type=int, default=90)
+    args = ap.parse_args()
+    assets = os.path.join(root, "assets")
+    with open(os.path.join(assets, "scenes", "DemonRealm.json")) as f:
+        base = json.load(f)
+    os.makedirs(args.out, exist_ok=True)
+    tmp = tempfile.mkdtemp(prefix="leaves_")
+    try:
+        shutil.copytree(assets, tmp, dirs_exist_ok=True)
+        for name, player in VIEWS.items():
+            with open(os.path.join(tmp, "scenes", "DemonRealm.json"), "w") as f:
+                json.dump(look_shots.view_scene(base, player, None), f)
+            full = os.path.join(tmp, name + ".png")
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", args.binary, "--assets", tmp,
+                            "--scene", "DemonRealm", "--quiet", "--screenshot", full, "--frames", str(args.frames)],
+                           check=True)
+            subprocess.run(["convert", full, "-resize", "640x360", "-strip", "-colors", "256",
+                            "PNG8:" + os.path.join(args.out, name + ".png")], check=True)
+            print(name, file=sys.stderr)
+    finally:
+        shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    main()
