@@ -14,7 +14,8 @@ GAP = 0.006         # between two leaves and at the sides
 FREE_SWING = 100    # degrees a door opens into the room...
 WALL_SWING = 88     # ...or until it lies along the wall its hinge is against
 LID_SWING = 95      # a lid opens just past upright, short of the wall behind it
-REACH = 1.5         # how far in front of a hiding volume the player counts as stepping in
+REACH = 1.5         # how far in front of a hiding volume the player counts as stepping in,
+BESIDE = 0.4        # and to its sides: short of the rooms behind the walls beside it
 CREAK = "hinge_creak"
 
 # Fronts with doors: (hiding place, axis of the front's normal, its sign, where the front
@@ -120,7 +121,7 @@ def _leaves_object(place_obj, hinges, out, creak_volume):
         children.append({"name": hinge_name, "transform": {"position": _v(hx - px, hy - py, hz - pz)},
                          "children": [house_art.mesh_part(f"Look{part}", mesh, material)
                                       for part, mesh, material in parts]})
-    reach = [abs(c) * REACH for c in out]
+    reach = [abs(c) * REACH + (1 - abs(c)) * 2 * BESIDE for c in out]
     near_centre = [c * REACH / 2 for c in out]  # the volume, stretched forward by REACH
     return {"name": "Leaves", "children": children, "components": [
         {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1.5, "maxDistance": 15},

@@ -20,13 +20,24 @@ import look_shots  # noqa: E402
 # name -> (player x, z, yaw, camera pitch). Stepping in stands in front of the volume,
 # hiding stands inside it.
 VIEWS = {
-    "wardrobe_shut": (11.3, 10.6, 122, 8),
-    "wardrobe_open": (12.5, 10.0, 120, 10),
+    "wardrobe_shut": (11.3, 10.6, 122, 5),
+    "wardrobe_open": (12.15, 9.95, 130, 5),
     "wardrobe_inside": (13.95, 9.0, 270, 5),
-    "chest_shut": (15.6, 9.4, 150, 25),
-    "chest_open": (16.4, 11.0, 160, 30),
-    "chest_hidden": (17.0, 12.4, 180, 35),
+    "chest_shut": (15.6, 9.4, 20, 22),
+    "chest_open": (16.6, 10.9, 10, 15),
+    "chest_hidden": (17.0, 12.2, 0, 45),
 }
+
+
+def view_scene(base, view):
+    """The house with the player at the view. The pitch goes on the eyes: the camera's own
+    object is moved by its idle clip."""
+    x, z, yaw, pitch = view
+    doc = look_shots.view_scene(base, (x, z, yaw, 0), None)
+    player = next(o for o in doc["objects"] if o.get("name") == "Player")
+    eyes = next(c for c in player["children"][0]["children"] if c["name"] == "Eyes")
+    eyes.setdefault("transform", {})["rotation"] = [pitch, 0, 0]
+    return doc
 
 
 def main():
@@ -45,7 +56,7 @@ def main():
         shutil.copytree(assets, tmp, dirs_exist_ok=True)
         for name, player in VIEWS.items():
             with open(os.path.join(tmp, "scenes", "DemonRealm.json"), "w") as f:
-                json.dump(look_shots.view_scene(base, player, None), f)
+                json.dump(view_scene(base, player), f)
             full = os.path.join(tmp, name + ".png")
             subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", args.binary, "--assets", tmp,
                             "--scene", "DemonRealm", "--quiet", "--screenshot", full, "--frames", str(args.frames)],
