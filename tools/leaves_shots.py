@@ -17,8 +17,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import look_shots  # noqa: E402
 
-# name -> (player x, z, yaw, camera pitch). Stepping in stands in front of the volume,
-# hiding stands inside it.
+# name -> (player x, z, yaw, camera pitch[, height of his origin]). Stepping in stands in
+# front of the volume, hiding stands inside it.
 VIEWS = {
     "wardrobe_shut": (11.3, 10.6, 122, 5),
     "wardrobe_open": (12.15, 9.95, 130, 5),
@@ -26,15 +26,19 @@ VIEWS = {
     "chest_shut": (15.6, 9.4, 20, 22),
     "chest_open": (16.6, 10.9, 10, 15),
     "chest_hidden": (17.0, 12.2, 0, 45),
+    "cellar_shut": (-1.5, 1.2, 50, 15, -1.6),
+    "cellar_open": (0.1, 2.6, 15, 20, -1.6),
 }
 
 
 def view_scene(base, view):
     """The house with the player at the view. The pitch goes on the eyes: the camera's own
     object is moved by its idle clip."""
-    x, z, yaw, pitch = view
+    x, z, yaw, pitch, y = (tuple(view) + (0.9,))[:5]
     doc = look_shots.view_scene(base, (x, z, yaw, 0), None)
     player = next(o for o in doc["objects"] if o.get("name") == "Player")
+    spawn = next(o for o in doc["objects"] if o.get("name") == "SpawnPoints")["children"][0]
+    player["transform"]["position"][1] = spawn["transform"]["position"][1] = y
     eyes = next(c for c in player["children"][0]["children"] if c["name"] == "Eyes")
     eyes.setdefault("transform", {})["rotation"] = [pitch, 0, 0]
     return doc
@@ -54,12 +58,14 @@ def main():
     tmp = tempfile.mkdtemp(prefix="leaves_")
     try:
         shutil.copytree(assets, tmp, dirs_exist_ok=True)
+        os.makedirs(os.path.join(tmp, "data"))
         for name, player in VIEWS.items():
             with open(os.path.join(tmp, "scenes", "DemonRealm.json"), "w") as f:
                 json.dump(view_scene(base, player), f)
             full = os.path.join(tmp, name + ".png")
             subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", args.binary, "--assets", tmp,
-                            "--scene", "DemonRealm", "--quiet", "--screenshot", full, "--frames", str(args.frames)],
+                            "--scene", "DemonRealm", "--quiet", "--screenshot", full, "--frames", str(args.frames),
+                            "--data-dir", os.path.join(tmp, "data"), "--fresh"],
                            check=True)
             subprocess.run(["convert", full, "-resize", "640x360", "-strip", "-colors", "256",
                             "PNG8:" + os.path.join(args.out, name + ".png")], check=True)
