@@ -87,15 +87,15 @@ def door_leaves(front):
     return leaves
 
 
-def _find(objects, path):
+def find(objects, path):
     head, _, rest = path.partition("/")
     for o in objects:
         if o.get("name") == head:
-            return _find(o.get("children", []), rest) if rest else o
+            return find(o.get("children", []), rest) if rest else o
     return None
 
 
-def _box_of(obj):
+def box_of(obj):
     size = next(c for c in obj["components"] if c["type"] == "BoxCollider")["size"]
     return obj["transform"]["position"], size
 
@@ -104,17 +104,17 @@ def chest_lids(doc):
     """The lids of the chests in a scene: [(hiding place, mesh prefix, hinge in world, chest size)]."""
     out = []
     for place, path in CHESTS:
-        chest = _find(doc["objects"], path)
-        if chest is None or _find(doc["objects"], f"HidePlaces/{place}") is None:
+        chest = find(doc["objects"], path)
+        if chest is None or find(doc["objects"], f"HidePlaces/{place}") is None:
             continue
-        (x, y, z), (w, h, d) = _box_of(chest)
+        (x, y, z), (w, h, d) = box_of(chest)
         out.append((place, f"{place}_Lid", (x, y + h / 2, z + d / 2), (w, h, d)))
     return out
 
 
 def _leaves_object(place_obj, hinges, out, creak_volume):
     """The Leaves object of a hiding place: its hinges, the component and the creak's source."""
-    (px, py, pz), size = _box_of(place_obj)
+    (px, py, pz), size = box_of(place_obj)
     name = place_obj["name"]
     children = []
     for hinge_name, (hx, hy, hz), parts, _angle in hinges:
@@ -134,7 +134,7 @@ def _leaves_object(place_obj, hinges, out, creak_volume):
 
 def add_leaves(doc):
     """Puts the leaves into the hiding places of a scene document (the house or its basement)."""
-    places = _find(doc["objects"], "HidePlaces")
+    places = find(doc["objects"], "HidePlaces")
     if places is None:
         return doc
     by_name = {p["name"]: p for p in places.get("children", [])}
@@ -150,7 +150,7 @@ def add_leaves(doc):
         place = by_name[place_name]
         lid = ("Lid", hinge, [("Wood", mesh, "Wood_Dark"), ("Bands", mesh + "Bands", "Metal")], (LID_SWING, 0, 0))
         place.setdefault("children", []).append(_leaves_object(place, [lid], _unit("z", -1), 0.9))
-    cellar_chest = _find(doc["objects"], "Basement/Rooms/Chest")
+    cellar_chest = find(doc["objects"], "Basement/Rooms/Chest")
     if cellar_chest is not None:
         cellar_chest["components"] = [c for c in cellar_chest["components"] if c["type"] != "MeshRenderer"]
         cellar_chest.setdefault("children", []).extend(

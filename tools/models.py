@@ -515,9 +515,9 @@ def leaf_meshes(docs):
         for _place, name, _hinge, (w, h, d) in house_leaves.chest_lids(doc):
             parts = chest_lid(w, h, d)
             meshes[name], meshes[name + "Bands"] = parts["Wood"], parts["Bands"]
-        cellar = house_leaves._find(doc["objects"], "Basement/Rooms/Chest")
+        cellar = house_leaves.find(doc["objects"], "Basement/Rooms/Chest")
         if cellar is not None:
-            _pos, (w, h, d) = house_leaves._box_of(cellar)
+            _pos, (w, h, d) = house_leaves.box_of(cellar)
             body = chest(w, h, d)
             for part, _material in house_leaves.CELLAR_CHEST:
                 meshes[f"CellarChest_{part}"] = body[part]
