@@ -24,6 +24,7 @@ import house_quest
 import house_props
 import house_fair
 import house_sound
+import house_leaves
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -830,6 +831,7 @@ def scene():
     }
     house_household.add_household(doc)
     house_art.add_art(doc, ROOMS)
+    house_leaves.add_leaves(doc)
     return house_props.add_to_house(doc, ROOMS)
 
 

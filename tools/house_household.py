@@ -10,6 +10,8 @@ the basement is added covers the house, the ramp and the basement.
 """
 
 import house_figures
+import house_leaves
+import house_sound
 
 WALL_H = 2.6
 WALL_T = 0.15
@@ -268,9 +270,10 @@ def basement_scene():
     rooms = cellar_rooms()
     chest, places = cellar_hide_place()
     rooms["children"].append(chest)
-    return {
+    return house_leaves.add_leaves({
         "objects": [
             empty("Basement", (0, 0, 0), children=[stairwell(), rooms]),
             places,
+            house_sound.cellar_tone(FLOOR_Y),
         ],
-    }
+    })

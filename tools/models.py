@@ -17,6 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import house  # noqa: E402
 import house_art  # noqa: E402
+import house_household  # noqa: E402
+import house_leaves  # noqa: E402
 
 WALL_T = house.WALL_T
 WALL_H = house.WALL_H
@@ -450,18 +452,76 @@ def headboard(w, h, d):
     return p
 
 
+CHEST_LID = 0.14  # the lid's depth, from the chest's top down
+
+
 def chest(w, h, d):
+    """The chest's body, hollow under its lid (tools/house_leaves.py hinges the lid)."""
     p, b, top = Parts(), -h / 2, h / 2
-    lid = top - 0.14
-    p["Wood"].box((-w / 2 + 0.01, b, -d / 2 + 0.01), (w / 2 - 0.01, lid, d / 2 - 0.01))
-    p["Wood"].box((-w / 2, lid, -d / 2), (w / 2, top, d / 2))
+    lid, t = top - CHEST_LID, 0.03
+    x0, x1, z0, z1 = -w / 2 + 0.01, w / 2 - 0.01, -d / 2 + 0.01, d / 2 - 0.01
+    m = p["Wood"]
+    m.box((x0, b, z0), (x1, b + 0.05, z1))
+    m.box((x0, b, z0), (x1, lid, z0 + t))
+    m.box((x0, b, z1 - t), (x1, lid, z1))
+    m.box((x0, b, z0 + t), (x0 + t, lid, z1 - t))
+    m.box((x1 - t, b, z0 + t), (x1, lid, z1 - t))
     for x in (-w / 3, w / 3):
-        p["Bands"].box((x - 0.025, b + 0.02, -d / 2 - 0.004), (x + 0.025, top + 0.004, -d / 2 + 0.01), faces="zxXY")
-        p["Bands"].box((x - 0.025, top, -d / 2), (x + 0.025, top + 0.004, d / 2), faces="YxX")
-    p["Bands"].box((-0.05, lid - 0.09, -d / 2 - 0.012), (0.05, lid + 0.03, -d / 2), faces="zxXyY")
+        p["Bands"].box((x - 0.025, b + 0.02, -d / 2 - 0.004), (x + 0.025, lid, -d / 2 + 0.01), faces="zxX")
+    p["Bands"].box((-0.05, lid - 0.09, -d / 2 - 0.012), (0.05, lid, -d / 2), faces="zxXy")
     for sx in (-1, 1):
         p["Bands"].cylinder((sx * (w / 2 + 0.01), lid - 0.1, 0), 0.012, 0.16, axis="z", segments=8)
+        p["Bands"].cylinder((sx * w / 4, top, d / 2 + 0.008), 0.012, 0.1, axis="x", segments=8)  # hinge knuckles
     return p
+
+
+def chest_lid(w, h, d):
+    """The lid of chest(w, h, d) around its hinge, the top of the back edge."""
+    p = Parts()
+    p["Wood"].box((-w / 2, -CHEST_LID, -d), (w / 2, 0, 0))
+    for x in (-w / 3, w / 3):
+        p["Bands"].box((x - 0.025, -CHEST_LID, -d - 0.004), (x + 0.025, 0.004, -d + 0.01), faces="zxXY")
+        p["Bands"].box((x - 0.025, 0, -d), (x + 0.025, 0.004, 0), faces="YxX")
+    p["Bands"].box((-0.05, -CHEST_LID, -d - 0.012), (0.05, -CHEST_LID + 0.03, -d), faces="zxXyY")  # the hasp
+    return p
+
+
+def door_leaf(along, out, width, y0, y1):
+    """A cabinet door around its hinge: it runs `width` along `along`, its back on the
+    cabinet's front and its face toward `out`, with a raised panel and a handle."""
+    p = Parts()
+
+    def put(mesh, a0, a1, o0, o1, ya, yb):
+        lo, hi = [0.0, ya, 0.0], [0.0, yb, 0.0]
+        for axis in (0, 2):
+            ends = [along[axis] * a0 + out[axis] * o0, along[axis] * a1 + out[axis] * o1]
+            lo[axis], hi[axis] = min(ends), max(ends)
+        mesh.box(tuple(lo), tuple(hi))
+
+    put(p["Wood"], 0, width, -house_leaves.LEAF_T, 0, y0, y1)
+    put(p["Wood"], 0.07, width - 0.07, 0, 0.008, y0 + 0.1, y1 - 0.1)
+    put(p["Handle"], width - 0.07, width - 0.05, 0, 0.03, 0.95, 1.2)
+    return p
+
+
+def leaf_meshes(docs):
+    """The doors and lids of the hiding places (house_leaves), and the cellar chest's body."""
+    meshes = {}
+    for front in house_leaves.fronts():
+        for name, _hinge, along, out, width, y0, y1, _angle in house_leaves.door_leaves(front):
+            parts = door_leaf(along, out, width, y0, y1)
+            meshes[name], meshes[name + "Handle"] = parts["Wood"], parts["Handle"]
+    for doc in docs:
+        for _place, name, _hinge, (w, h, d) in house_leaves.chest_lids(doc):
+            parts = chest_lid(w, h, d)
+            meshes[name], meshes[name + "Bands"] = parts["Wood"], parts["Bands"]
+        cellar = house_leaves.find(doc["objects"], "Basement/Rooms/Chest")
+        if cellar is not None:
+            _pos, (w, h, d) = house_leaves.box_of(cellar)
+            body = chest(w, h, d)
+            for part, _material in house_leaves.CELLAR_CHEST:
+                meshes[f"CellarChest_{part}"] = body[part]
+    return meshes
 
 
 def bathtub(w, h, d):
@@ -665,6 +725,7 @@ def main():
     doc = house.scene()
     meshes = furniture_meshes(doc)
     meshes.update(fittings(doc, house.ROOMS))
+    meshes.update(leaf_meshes([doc, house_household.basement_scene()]))
     for _name, _x, _y, _z, height, _i, _r in house_art.POOL_LAMPS:
         meshes["Lamp_Stand_" + str(int(round(height * 100)))] = lamp_stand(height)
     out_dir = os.path.join(root, "assets", "meshes")
