@@ -38,6 +38,16 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
     for (auto& p : points_) silence(p.voice);
     backend_ = b ? std::move(b) : std::make_unique<SilentAudioBackend>();
     uploaded_.clear();
+    // A loop started before the window opened its sound (an ambience, a room tone) goes
+    // on in the new backend, from its clip's start; one-shots end silently.
+    for (auto* s : sources_) {
+        Voice& v = s->main_;
+        if (!v.active || !v.loop || !v.clip) continue;
+        if (AudioBackend::ClipHandle c = handleOf(v.clip)) v.handle = backend_->startVoice(c, std::max(v.sent, 0.0f), true);
+        if (!v.handle) continue;
+        if (v.sentPan != 0) backend_->setPan(v.handle, v.sentPan);
+        if (v.paused) backend_->pauseVoice(v.handle);
+    }
 }
 
 void AudioSystem::setMasterVolume(float v) {

@@ -42,7 +42,9 @@ public:
     ~AudioSystem() override;
     static AudioSystem& of(World& w);
 
-    // Voices playing on the old backend are stopped there and play on silently.
+    // Voices playing on the old backend are stopped there. Looping source voices start
+    // again in the new one (from their clip's start, at their volume, pan and pause);
+    // the others play on silently.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
 

@@ -214,5 +214,26 @@ TEST_F(AudioSourceTest, ChangingClipOrLoopReachesThePlayingSound) {
     EXPECT_FALSE(fan->isPlaying());
 }
 
+TEST_F(AudioSourceTest, ABackendSetWhilePlayingTakesOverTheLoopsButNotTheOneShots) {
+    // Scenes start before the window's sound does: their ambiences must be heard once it does.
+    fan->volume = 0.7f;
+    fan->play();
+    radio->play();
+    radio->playOneShot(blip);
+    world.runFor(0.1f, kStep);
+    auto b = std::make_unique<RecordingBackend>();
+    RecordingBackend* fresh = b.get();
+    AudioSystem::of(world).setBackend(std::move(b));
+    backend = nullptr;  // gone with the old backend
+    ASSERT_EQ(fresh->voices.size(), 1u);
+    EXPECT_TRUE(fresh->last().loop);
+    EXPECT_NEAR(fresh->last().volume, 0.7f, 1e-5f);
+    EXPECT_EQ(fresh->clips.at(fresh->last().clip), &*blip);
+    EXPECT_TRUE(fan->isPlaying());
+    EXPECT_TRUE(radio->isPlaying());  // on, silently, until its clip ends
+    fan->stop();
+    EXPECT_TRUE(fresh->last().stopped);
+}
+
 }  // namespace
 }  // namespace hh::test
