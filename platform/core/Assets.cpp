@@ -80,6 +80,10 @@ std::string Assets::kindName(std::type_index type) {
 std::shared_ptr<const void> Assets::loadRaw(std::type_index type, std::string_view name, std::string& error) {
     auto key = std::make_pair(type, std::string(name));
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (auto it = failed_.find(key); it != failed_.end()) {
+        error = it->second;
+        return nullptr;
+    }
     auto k = kinds().find(type);
     if (k == kinds().end()) {
         error = "no loader for this kind of asset";
@@ -87,6 +91,7 @@ std::shared_ptr<const void> Assets::loadRaw(std::type_index type, std::string_vi
     }
     auto p = k->second.loader(*this, name, error);
     if (p) cache_[key] = p;
+    else failed_[key] = error;
     return p;
 }
 
