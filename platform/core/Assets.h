@@ -47,7 +47,7 @@ public:
     // The file for a name relative to the root; empty with an error when the name is
     // absolute, contains "..", or otherwise leaves the root.
     std::filesystem::path resolve(std::string_view relative, std::string& error) const;
-    // Reads a whole file below the root.
+    // Reads a whole file below the root (checked where it really is, once open).
     bool readText(std::string_view relative, std::string& out, std::string& error) const;
 
     template <class T>
@@ -76,7 +76,10 @@ private:
     std::shared_ptr<const void> loadRaw(std::type_index type, std::string_view name, std::string& error);
     static bool registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader);
 
+    const std::filesystem::path& canonicalRoot() const;
+
     std::filesystem::path root_;
+    mutable std::filesystem::path canonicalRoot_;  // found on first use
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
     std::map<std::pair<std::type_index, std::string>, std::string> failed_;  // the error of each failed load
 };

@@ -1,5 +1,6 @@
 // Mesh files: what a load gives is what their JSON says, number for number, in the
 // plain form the tools write and in any other valid form; broken ones say what is wrong.
+// And the reading of asset files: only files that really lie below the root.
 
 #include "platform/core/MeshData.h"
 #include "tests/support/TestSupport.h"
@@ -122,6 +123,43 @@ TEST_F(MeshFiles, BrokenFilesSayWhatIsWrong) {
         EXPECT_FALSE(Assets(root).load<MeshData>("m", error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+// A link inside the tree is followed while it stays inside; one that leads out is
+// refused, and so is a name that leaves the tree.
+TEST_F(MeshFiles, FilesAreReadOnlyWhereTheyReallyLieBelowTheRoot) {
+    namespace fs = std::filesystem;
+    write(R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,2]})");
+    const fs::path outside = makeTempDir("outside");
+    std::ofstream(outside / "secret.json") << R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,2]})";
+    fs::create_symlink(root / "meshes" / "m.json", root / "meshes" / "inner.json");
+    fs::create_symlink(outside / "secret.json", root / "meshes" / "outer.json");
+    fs::create_symlink(outside / "missing.json", root / "meshes" / "dangling.json");
+    fs::create_symlink(outside, root / "meshes" / "away");
+    struct Case {
+        const char* name;
+        const char* error;  // empty: it reads
+    };
+    const Case cases[] = {
+        {"meshes/inner.json", ""},
+        {"meshes/outer.json", "path leaves assets/: 'meshes/outer.json'"},
+        {"meshes/dangling.json", "cannot read 'meshes/dangling.json'"},  // nothing there to leak
+        {"meshes/away/secret.json", "path leaves assets/: 'meshes/away/secret.json'"},
+        {"../outside/secret.json", "path leaves assets/: '../outside/secret.json'"},
+        {"meshes/none.json", "cannot read 'meshes/none.json'"},
+        {"meshes", "cannot read 'meshes'"},
+    };
+    Assets assets(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text, error;
+        EXPECT_EQ(assets.readText(c.name, text, error), std::string(c.error).empty());
+        EXPECT_EQ(error, c.error);
+        if (!*c.error) {
+            EXPECT_NE(text.find("vertices"), std::string::npos);
+        }
+    }
+    fs::remove_all(outside);
 }
 
 }  // namespace
