@@ -102,9 +102,10 @@ BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
 //   parse     reading and parsing scenes/DemonRealm.json
 //   objects   making and checking its objects and fields, its assets already loaded
 //   assets    loading the assets it names (sounds, animators, prefabs), once per world
-//   bake      baking its navigation mesh afresh / taking it from the data directory
-//   start     creation, activation and start of its objects (the rest of the load)
-//   frame     its first frame
+//   start     creation, activation and start of its objects (the rest of the load,
+//             with the mesh taken from the data directory)
+//   frame     its first frame (the basement is added: its mesh is taken too)
+//   bake      baking the mesh of both afresh / taking it from the data directory
 // Then the whole, each measured straight and not as a sum of the above:
 //   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
 //   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
@@ -178,22 +179,22 @@ void BM_ColdStartPhases(benchmark::State& state) {
         const double secondCheck = msSince(t);
         sum["assets"] += firstCheck - secondCheck;
         sum["objects"] += secondCheck - parse;  // a check reads and parses the file too
+        auto& nav = hh::NavMeshWorld::of(*world);
+        nav.setCacheDir(data);  // as the host does; the first run above filled it
         t = Clock::now();
         if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
-        const double load = msSince(t);
+        sum["start"] += msSince(t) - secondCheck;
         t = Clock::now();
-        world->step(kStep);
+        world->step(kStep);  // adds the basement, so the mesh is taken again
         sum["frame"] += msSince(t);
-        auto& nav = hh::NavMeshWorld::of(*world);
+        nav.setCacheDir({});
         t = Clock::now();
         nav.bake();
-        const double bake = msSince(t);
-        sum["bake"] += bake;
+        sum["bake"] += msSince(t);
         nav.setCacheDir(data);
         t = Clock::now();
         nav.bake();
         sum["bake_cached"] += msSince(t);
-        sum["start"] += load - secondCheck - bake;
         world.reset();
 
         t = Clock::now();
