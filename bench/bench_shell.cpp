@@ -108,6 +108,7 @@ BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
 //   bake      baking the mesh of both afresh / taking it from the data directory
 // Then the whole, each measured straight and not as a sum of the above:
 //   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
+//   check_inproc  in process: world, every scene of the build list checked
 //   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
 //   check     `hushhouse check`
 #ifdef HH_APP_EXE
@@ -203,6 +204,13 @@ void BM_ColdStartPhases(benchmark::State& state) {
         if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
         world->step(kStep);
         sum["house"] += msSince(t);
+        world.reset();
+
+        t = Clock::now();
+        world = makeWorld(data);
+        for (const std::string& scene : world->scenes().buildList())
+            if (!world->scenes().check(scene).empty()) return state.SkipWithError(scene.c_str());
+        sum["check_inproc"] += msSince(t);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
