@@ -55,8 +55,9 @@ int runSounds(const HostOptions& options, const std::string& dir) {
             return 2;
         }
         double sum = 0;
-        for (auto s : clip->samples) sum += static_cast<double>(s) * s;
-        const double rms = clip->samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->samples.size()));
+        const std::vector<std::int16_t>& samples = clip->samples();
+        for (auto s : samples) sum += static_cast<double>(s) * s;
+        const double rms = samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
         std::cout << std::left << std::setw(18) << name << std::right << std::fixed << std::setprecision(2)
                   << std::setw(7) << clip->length() << " s  peak " << std::setprecision(1) << std::setw(6)
                   << dbfs(clip->peak()) << " dBFS  rms " << std::setw(6) << dbfs(rms) << " dBFS\n";

@@ -8,17 +8,29 @@
 // time `hushhouse check` for that.
 
 #include "game/ads/Ads_Manager.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/Navigation.h"
 #include "platform/services/Services.h"
 #include "platform/store/Store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -40,12 +52,12 @@ const std::filesystem::path& dataDir() {
     return dir.path;
 }
 
-std::unique_ptr<hh::World> makeWorld() {
+std::unique_ptr<hh::World> makeWorld(const std::filesystem::path& data = dataDir()) {
     hh::game::Ads_Manager::resetProcessState();
     auto world = std::make_unique<hh::World>(hh::WorldConfig{hh::defaultAssetsRoot(), 1, kStep});
-    world->provide<hh::Store>(hh::openSqliteStore(dataDir()));
+    world->provide<hh::Store>(hh::openSqliteStore(data));
     hh::ServicesConfig services;
-    services.dataDir = dataDir();
+    services.dataDir = data;
     std::string error;
     if (!hh::provideServices(*world, services, error) || !world->scenes().loadBuildList(&error)) return nullptr;
     return world;
@@ -83,5 +95,129 @@ void BM_ColdStartToHouseFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
+
+// Start-up, phase by phase, each phase timed on its own (ms, the mean per iteration):
+//   process   `hushhouse --help`: exec, the shared libraries, static registration, exit
+//   world     the world as the host makes it: SQLite store, services, build list
+//   parse     reading and parsing scenes/DemonRealm.json
+//   objects   making and checking its objects and fields, its assets already loaded
+//   assets    loading the assets it names (sounds, animators, prefabs), once per world
+//   start     creation, activation and start of its objects (the rest of the load,
+//             with the mesh taken from the data directory)
+//   frame     its first frame (the basement is added: its mesh is taken too)
+//   bake      baking the mesh of both afresh / taking it from the data directory
+// Then the whole, each measured straight and not as a sum of the above:
+//   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
+//   check_inproc  in process: world, every scene of the build list checked
+//   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
+//   check     `hushhouse check`
+#ifdef HH_APP_EXE
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Runs the executable with its output thrown away; the wall-clock milliseconds, or -1
+// when it could not start or failed.
+double runApp(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string exe = HH_APP_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const auto started = Clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return msSince(started);
+}
+
+void BM_ColdStartPhases(benchmark::State& state) {
+    hh::setConsoleLogLevel(hh::LogLevel::Warn);
+    const std::filesystem::path data = dataDir() / "phases";
+    const std::filesystem::path cold = dataDir() / "phases_cold";
+    std::filesystem::create_directories(data);
+    const std::filesystem::path script = dataDir() / "one_frame.json";
+    std::ofstream(script) << R"({"scene": "DemonRealm", "duration": 0.016})";
+    const std::string dataArg = "--data-dir=" + data.string(), coldArg = "--data-dir=" + cold.string();
+    // The cache the cached runs take the mesh from.
+    if (runApp({"sim", "DemonRealm", "--script", script.string(), dataArg}) < 0)
+        return state.SkipWithError("hushhouse sim failed");
+
+    std::map<std::string, double> sum;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(cold);
+        state.ResumeTiming();
+        sum["process"] += runApp({"--help"});
+        sum["sim"] += runApp({"sim", "DemonRealm", "--script", script.string(), dataArg});
+        sum["sim_nocache"] += runApp({"sim", "DemonRealm", "--script", script.string(), coldArg});
+        sum["check"] += runApp({"check", dataArg});
+
+        auto t = Clock::now();
+        auto world = makeWorld(data);
+        sum["world"] += msSince(t);
+        if (!world) return state.SkipWithError("no world");
+        t = Clock::now();
+        std::string text, error;
+        nlohmann::json doc;
+        if (!world->assets().readText("scenes/DemonRealm.json", text, error) || !hh::parseJsonText(text, doc, error))
+            return state.SkipWithError(error.c_str());
+        const double parse = msSince(t);
+        sum["parse"] += parse;
+        t = Clock::now();
+        if (!world->scenes().check("DemonRealm").empty()) return state.SkipWithError("DemonRealm has errors");
+        const double firstCheck = msSince(t);
+        t = Clock::now();
+        world->scenes().check("DemonRealm");
+        const double secondCheck = msSince(t);
+        sum["assets"] += firstCheck - secondCheck;
+        sum["objects"] += secondCheck - parse;  // a check reads and parses the file too
+        auto& nav = hh::NavMeshWorld::of(*world);
+        nav.setCacheDir(data);  // as the host does; the first run above filled it
+        t = Clock::now();
+        if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
+        sum["start"] += msSince(t) - secondCheck;
+        t = Clock::now();
+        world->step(kStep);  // adds the basement, so the mesh is taken again
+        sum["frame"] += msSince(t);
+        nav.setCacheDir({});
+        t = Clock::now();
+        nav.bake();
+        sum["bake"] += msSince(t);
+        nav.setCacheDir(data);
+        t = Clock::now();
+        nav.bake();
+        sum["bake_cached"] += msSince(t);
+        world.reset();
+
+        t = Clock::now();
+        world = makeWorld(data);
+        hh::NavMeshWorld::of(*world).setCacheDir(data);
+        if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
+        world->step(kStep);
+        sum["house"] += msSince(t);
+        world.reset();
+
+        t = Clock::now();
+        world = makeWorld(data);
+        for (const std::string& scene : world->scenes().buildList())
+            if (!world->scenes().check(scene).empty()) return state.SkipWithError(scene.c_str());
+        sum["check_inproc"] += msSince(t);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    for (auto& [name, ms] : sum) state.counters[name] = ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColdStartPhases)->Unit(benchmark::kMillisecond)->Iterations(20);
+#endif
 
 }  // namespace

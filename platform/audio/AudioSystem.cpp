@@ -91,7 +91,7 @@ AudioBackend::ClipHandle AudioSystem::handleOf(const std::shared_ptr<const Audio
     auto it = uploaded_.find(clip.get());
     if (it != uploaded_.end()) return it->second.second;
     AudioBackend::ClipHandle h = backend_->upload(*clip);
-    if (!h) logWarn("audio", "the backend cannot take a clip of {} samples at {} Hz", clip->samples.size(), clip->sampleRate);
+    if (!h) logWarn("audio", "the backend cannot take a clip of {} samples at {} Hz", clip->frames(), clip->sampleRate);
     uploaded_[clip.get()] = {clip, h};
     return h;
 }

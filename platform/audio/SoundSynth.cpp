@@ -231,7 +231,7 @@ void renderPart(const Part& part, std::uint32_t seed, std::vector<float>& mix) {
 
 }  // namespace
 
-bool renderSound(const json& def, AudioClip& out, const SoundErrorSink& sink) {
+bool readSound(const json& def, AudioClip& out, const SoundErrorSink& sink) {
     Reader r(sink);
     if (!def.is_object()) {
         r.error("", "expected a sound definition object");
@@ -276,12 +276,21 @@ bool renderSound(const json& def, AudioClip& out, const SoundErrorSink& sink) {
     if (length > kMaxLength) r.error("/length", "longer than " + std::to_string(static_cast<int>(kMaxLength)) + " s");
     if (!r.ok()) return false;
 
-    std::vector<float> mix(static_cast<size_t>(std::lround(length * kRate)), 0.0f);
-    for (size_t i = 0; i < parts.size(); ++i) renderPart(parts[i], seed * 7919u + static_cast<std::uint32_t>(i), mix);
-    out.sampleRate = AudioClip::kSynthRate;
-    out.samples.resize(mix.size());
-    for (size_t n = 0; n < mix.size(); ++n)
-        out.samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(mix[n] * gain, -1.0f, 1.0f) * 32767.0f));
+    const auto frames = static_cast<size_t>(std::lround(length * kRate));
+    out = AudioClip::deferred(AudioClip::kSynthRate, frames, [parts = std::move(parts), seed, gain, frames] {
+        std::vector<float> mix(frames, 0.0f);
+        for (size_t i = 0; i < parts.size(); ++i) renderPart(parts[i], seed * 7919u + static_cast<std::uint32_t>(i), mix);
+        std::vector<std::int16_t> samples(frames);
+        for (size_t n = 0; n < frames; ++n)
+            samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(mix[n] * gain, -1.0f, 1.0f) * 32767.0f));
+        return samples;
+    });
+    return true;
+}
+
+bool renderSound(const json& def, AudioClip& out, const SoundErrorSink& sink) {
+    if (!readSound(def, out, sink)) return false;
+    out.samples();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sound definitions: the project's sounds are small synthesiser scores in
-// sounds/<name>.json, rendered to mono PCM at 22050 Hz when first loaded.
+// sounds/<name>.json, rendered to mono PCM at 22050 Hz when their samples are first
+// needed (the definition is checked, and its length known, when it is loaded).
 //
 //   {"gain": 0.9,          overall gain, default 1
 //    "length": 0.6,        seconds; default: where the last part ends (at most 20)
@@ -33,7 +34,10 @@ namespace hh {
 
 using SoundErrorSink = std::function<void(const std::string& pointer, const std::string& message)>;
 
-// Renders a definition; reports every fault with its JSON pointer. False when there was one.
+// Checks a definition and makes its clip, to be rendered the first time its samples are
+// asked for; reports every fault with its JSON pointer. False when there was one.
+bool readSound(const nlohmann::json& definition, AudioClip& out, const SoundErrorSink& error);
+// The same, rendered at once.
 bool renderSound(const nlohmann::json& definition, AudioClip& out, const SoundErrorSink& error);
 
 }  // namespace hh

@@ -54,12 +54,13 @@ bool parseWav(const std::string& b, AudioClip& out, std::string& error) {
             if (!haveFormat) return fail(error, at, "data before the format chunk");
             const size_t frames = size / (2 * static_cast<size_t>(channels));
             out.sampleRate = rate;
-            out.samples.resize(frames);
+            std::vector<std::int16_t>& samples = out.samples();
+            samples.resize(frames);
             for (size_t f = 0; f < frames; ++f) {
                 size_t p = body + f * 2 * static_cast<size_t>(channels);
                 int v = static_cast<std::int16_t>(u16(b, p));
                 if (channels == 2) v = (v + static_cast<std::int16_t>(u16(b, p + 2))) / 2;
-                out.samples[f] = static_cast<std::int16_t>(v);
+                samples[f] = static_cast<std::int16_t>(v);
             }
             return true;
         }
@@ -69,7 +70,7 @@ bool parseWav(const std::string& b, AudioClip& out, std::string& error) {
 }
 
 std::string encodeWav(const AudioClip& clip) {
-    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+    const auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
     std::string s = "RIFF";
     put32(s, 36 + dataBytes);
     s += "WAVEfmt ";
@@ -82,7 +83,7 @@ std::string encodeWav(const AudioClip& clip) {
     put16(s, 16);
     s += "data";
     put32(s, dataBytes);
-    for (auto v : clip.samples) put16(s, static_cast<std::uint16_t>(v));
+    for (auto v : clip.samples()) put16(s, static_cast<std::uint16_t>(v));
     return s;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Assets: data files under the assets root (animators, sounds, prefabs, meshes ...),
 // loaded by name and kept for the life of the world. Each asset kind registers a
-// loader once; names are paths relative to the root and may not leave it.
+// loader once; names are paths relative to the root and may not leave it. A load that
+// failed is remembered with its error too: asking again (a step sound looked up at
+// every footstep) gives the same error without going back to the disk.
 
 #include <filesystem>
 #include <functional>
@@ -45,7 +47,7 @@ public:
     // The file for a name relative to the root; empty with an error when the name is
     // absolute, contains "..", or otherwise leaves the root.
     std::filesystem::path resolve(std::string_view relative, std::string& error) const;
-    // Reads a whole file below the root.
+    // Reads a whole file below the root (checked where it really is, once open).
     bool readText(std::string_view relative, std::string& out, std::string& error) const;
 
     template <class T>
@@ -58,7 +60,9 @@ public:
     // Registers an asset made in code (tests, generated content) under a name.
     template <class T>
     void add(std::string name, std::shared_ptr<const T> asset) {
-        cache_[{std::type_index(typeid(T)), std::move(name)}] = std::move(asset);
+        std::pair<std::type_index, std::string> key{std::type_index(typeid(T)), std::move(name)};
+        failed_.erase(key);
+        cache_[std::move(key)] = std::move(asset);
     }
 
     // Registers the loader of an asset kind, once per type (static registration).
@@ -72,8 +76,12 @@ private:
     std::shared_ptr<const void> loadRaw(std::type_index type, std::string_view name, std::string& error);
     static bool registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader);
 
+    const std::filesystem::path& canonicalRoot() const;
+
     std::filesystem::path root_;
+    mutable std::filesystem::path canonicalRoot_;  // found on first use
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    std::map<std::pair<std::type_index, std::string>, std::string> failed_;  // the error of each failed load
 };
 
 void logAssetError(std::string_view name, const std::string& error);

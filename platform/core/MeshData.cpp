@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace hh {
 
@@ -30,45 +32,178 @@ std::uint32_t index(const nlohmann::json& v) {
     return static_cast<std::uint32_t>(n);
 }
 
+// The plain form the project's tools write (the four keys, each once, arrays of plain
+// numbers) is read straight from the text: a mesh is mostly numbers, and building a
+// document of them first costs most of a house's load. It gives exactly what the
+// document would (a JSON integer is read as an integer first, so "-0" is 0 as there).
+// Anything else, errors among it, is left to the full parser.
+class PlainMeshReader {
+public:
+    explicit PlainMeshReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read(MeshData& m) {
+        bool seen[4] = {};
+        if (!take('{')) return false;
+        do {
+            std::string_view key;
+            if (!string(key) || !take(':')) return false;
+            int k = key == "vertices" ? 0 : key == "normals" ? 1 : key == "uvs" ? 2 : key == "indices" ? 3 : -1;
+            if (k < 0 || seen[k]) return false;
+            seen[k] = true;
+            if (k == 0 && !vectors<3>(m.vertices)) return false;
+            if (k == 1 && !vectors<3>(m.normals)) return false;
+            if (k == 2 && !vectors<2>(m.uvs)) return false;
+            if (k == 3 && !indices(m.indices)) return false;
+        } while (take(','));
+        if (!take('}') || !seen[0] || !seen[3]) return false;
+        space();
+        return p_ == end_;
+    }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool take(char c) {
+        space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool string(std::string_view& out) {
+        if (!take('"')) return false;
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+        if (p_ == end_ || *p_ != '"') return false;
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    // A JSON number as a float the way the checked read takes it; false for anything
+    // else or out of range.
+    bool number(float& out) {
+        space();
+        const char* start = p_;
+        const char* q = p_;
+        if (q < end_ && *q == '-') ++q;
+        if (q == end_ || !digit(*q)) return false;
+        if (*q == '0') ++q;
+        else while (q < end_ && digit(*q)) ++q;
+        bool integer = true;
+        if (q < end_ && *q == '.') {
+            integer = false;
+            if (++q == end_ || !digit(*q)) return false;
+            while (q < end_ && digit(*q)) ++q;
+        }
+        if (q < end_ && (*q == 'e' || *q == 'E')) {
+            integer = false;
+            if (++q < end_ && (*q == '+' || *q == '-')) ++q;
+            if (q == end_ || !digit(*q)) return false;
+            while (q < end_ && digit(*q)) ++q;
+        }
+        double d = 0;
+        if (integer) {
+            if (q - start > 18) return false;  // beyond what is surely an exact 64-bit integer
+            long long n = 0;
+            if (std::from_chars(start, q, n).ptr != q) return false;
+            d = static_cast<double>(n);
+        } else if (auto r = std::from_chars(start, q, d); r.ptr != q || r.ec != std::errc()) {
+            return false;
+        }
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(d);
+        p_ = q;
+        return true;
+    }
+    template <int N, class V>
+    bool vectors(std::vector<V>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        do {
+            V v{};
+            if (!take('[')) return false;
+            for (int i = 0; i < N; ++i)
+                if ((i > 0 && !take(',')) || !number(v[i])) return false;
+            if (!take(']')) return false;
+            out.push_back(v);
+        } while (take(','));
+        return take(']');
+    }
+    bool indices(std::vector<std::uint32_t>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        do {
+            space();
+            const char* start = p_;
+            while (p_ < end_ && digit(*p_)) ++p_;
+            if (p_ == start || (*start == '0' && p_ - start > 1) || p_ - start > 10) return false;
+            if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+            unsigned long long n = 0;
+            std::from_chars(start, p_, n);
+            if (n > std::numeric_limits<std::uint32_t>::max()) return false;
+            out.push_back(static_cast<std::uint32_t>(n));
+        } while (take(','));
+        return take(']');
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+// The document's way: every fault with its message.
+bool readMeshDocument(const std::string& text, MeshData& m, std::string& error) {
+    nlohmann::json doc;
+    if (std::string why; !parseJsonText(text, doc, why)) {
+        error = "/: " + why;
+        return false;
+    }
+    try {
+        for (auto& v : doc.at("vertices")) m.vertices.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
+        if (doc.contains("normals"))
+            for (auto& v : doc["normals"]) m.normals.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
+        if (doc.contains("uvs"))
+            for (auto& v : doc["uvs"]) m.uvs.push_back({coordinate(v.at(0)), coordinate(v.at(1))});
+        for (auto& i : doc.at("indices")) m.indices.push_back(index(i));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool checkMesh(const MeshData& m, std::string& error) {
+    if (m.indices.size() % 3 != 0) {
+        error = "the number of indices is not a multiple of 3";
+        return false;
+    }
+    for (auto i : m.indices)
+        if (i >= m.vertices.size()) {
+            error = "index " + std::to_string(i) + " is out of range";
+            return false;
+        }
+    if (!m.normals.empty() && m.normals.size() != m.vertices.size()) {
+        error = "normals and vertices differ in number";
+        return false;
+    }
+    if (!m.uvs.empty() && m.uvs.size() != m.vertices.size()) {
+        error = "uvs and vertices differ in number";
+        return false;
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool kMeshKind = Assets::registerKind<MeshData>(
     "mesh", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
         std::string text;
         if (!assets.readText("meshes/" + std::string(name) + ".json", text, error)) return nullptr;
-        nlohmann::json doc;
-        if (std::string why; !parseJsonText(text, doc, why)) {
-            error = "/: " + why;
-            return nullptr;
+        auto m = std::make_shared<MeshData>();
+        if (!PlainMeshReader(text).read(*m)) {
+            *m = MeshData{};
+            if (!readMeshDocument(text, *m, error)) return nullptr;
         }
-        try {
-            auto m = std::make_shared<MeshData>();
-            for (auto& v : doc.at("vertices")) m->vertices.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
-            if (doc.contains("normals"))
-                for (auto& v : doc["normals"]) m->normals.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
-            if (doc.contains("uvs"))
-                for (auto& v : doc["uvs"]) m->uvs.push_back({coordinate(v.at(0)), coordinate(v.at(1))});
-            for (auto& i : doc.at("indices")) m->indices.push_back(index(i));
-            if (m->indices.size() % 3 != 0) {
-                error = "the number of indices is not a multiple of 3";
-                return nullptr;
-            }
-            for (auto i : m->indices)
-                if (i >= m->vertices.size()) {
-                    error = "index " + std::to_string(i) + " is out of range";
-                    return nullptr;
-                }
-            if (!m->normals.empty() && m->normals.size() != m->vertices.size()) {
-                error = "normals and vertices differ in number";
-                return nullptr;
-            }
-            if (!m->uvs.empty() && m->uvs.size() != m->vertices.size()) {
-                error = "uvs and vertices differ in number";
-                return nullptr;
-            }
-            return m;
-        } catch (const std::exception& e) {
-            error = e.what();
-            return nullptr;
-        }
+        if (!checkMesh(*m, error)) return nullptr;
+        return m;
     });
 
 void quad(MeshData& m, Vec3 c, Vec3 u, Vec3 v, Vec3 n, Vec2 uvScale) {

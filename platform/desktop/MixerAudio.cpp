@@ -38,16 +38,16 @@ MixerAudio::~MixerAudio() {
 }
 
 AudioBackend::ClipHandle MixerAudio::upload(const AudioClip& clip) {
-    if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
+    if (clip.samples().empty() || clip.sampleRate <= 0) return 0;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_), frequency_) < 0) {
         logWarn("audio", "cannot convert a clip of {} Hz: {}", clip.sampleRate, SDL_GetError());
         return 0;
     }
     Clip c;
-    const int inBytes = static_cast<int>(clip.samples.size() * sizeof(std::int16_t));
+    const int inBytes = static_cast<int>(clip.samples().size() * sizeof(std::int16_t));
     c.bytes.resize(static_cast<std::size_t>(inBytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::copy_n(reinterpret_cast<const Uint8*>(clip.samples.data()), inBytes, c.bytes.data());
+    std::copy_n(reinterpret_cast<const Uint8*>(clip.samples().data()), inBytes, c.bytes.data());
     cvt.buf = c.bytes.data();
     cvt.len = inBytes;
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {

@@ -80,8 +80,8 @@ public:
     // mesh is not within radius of center.
     std::optional<Vec3> randomPointAround(const Vec3& center, float radius);
 
-    // Keeps the last baked mesh in dir (kNavCacheFile) and takes it from there when the
-    // walkable geometry and the settings are the same; empty: no cache.
+    // Keeps the last few baked meshes in dir (kNavCacheFile) and takes one from there
+    // when the walkable geometry and the settings are the same; empty: no cache.
     void setCacheDir(const std::filesystem::path& dir);
 
     void setAvoidanceQuality(AvoidanceQuality q);  // takes effect at the next crowd step

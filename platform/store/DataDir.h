@@ -28,7 +28,7 @@ inline constexpr std::array<std::string_view, 10> kGameFiles = {
     kAttributionFile,
     kRemoteConfigCacheFile,
     "remote_config.cache.json.tmp",
-    "navmesh.cache",  // the last baked navigation mesh (platform/nav)
+    "navmesh.cache",  // the last few baked navigation meshes (platform/nav)
     "navmesh.cache.tmp",
 };
 

@@ -1,13 +1,18 @@
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "tests/platform/audio/RecordingBackend.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace hh::test {
 namespace {
@@ -24,15 +29,15 @@ AudioClip render(const std::string& text) {
 
 int peakBetween(const AudioClip& c, float from, float to) {
     int p = 0;
-    for (auto i = static_cast<size_t>(from * c.sampleRate); i < c.samples.size() && i < static_cast<size_t>(to * c.sampleRate); ++i)
-        p = std::max(p, std::abs(static_cast<int>(c.samples[i])));
+    for (auto i = static_cast<size_t>(from * c.sampleRate); i < c.samples().size() && i < static_cast<size_t>(to * c.sampleRate); ++i)
+        p = std::max(p, std::abs(static_cast<int>(c.samples()[i])));
     return p;
 }
 
 int signChanges(const AudioClip& c) {
     int n = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    for (size_t i = 1; i < c.samples().size(); ++i)
+        if ((c.samples()[i - 1] < 0) != (c.samples()[i] < 0)) ++n;
     return n;
 }
 
@@ -54,7 +59,7 @@ TEST(SoundDefinition, RendersToItsLengthWithSound) {
         SCOPED_TRACE(c.name);
         AudioClip clip = render(c.def);
         EXPECT_EQ(clip.sampleRate, 22050);
-        EXPECT_NEAR(static_cast<float>(clip.samples.size()), c.seconds * 22050, 1);
+        EXPECT_NEAR(static_cast<float>(clip.samples().size()), c.seconds * 22050, 1);
         EXPECT_NEAR(clip.length(), c.seconds, 1e-4f);
         EXPECT_GT(peakBetween(clip, 0, 0.1f), 3000);
     }
@@ -86,8 +91,8 @@ TEST(SoundDefinition, EnvelopeShapesEachRepeat) {
 
 TEST(SoundDefinition, RendersTheSameEveryTimeForItsSeed) {
     const char* def = R"({"seed": 4, "parts": [{"noise": "pink", "duration": 0.2, "highpass": 300}]})";
-    EXPECT_EQ(render(def).samples, render(def).samples);
-    EXPECT_NE(render(def).samples, render(R"({"seed": 5, "parts": [{"noise": "pink", "duration": 0.2, "highpass": 300}]})").samples);
+    EXPECT_EQ(render(def).samples(), render(def).samples());
+    EXPECT_NE(render(def).samples(), render(R"({"seed": 5, "parts": [{"noise": "pink", "duration": 0.2, "highpass": 300}]})").samples());
 }
 
 TEST(SoundDefinition, FaultsAreReportedAtTheirPointer) {
@@ -185,6 +190,63 @@ TEST(SoundAssets, TheGamesSoundsLoadAndAreAudibleWithoutClipping) {
     EXPECT_GE(checked, 8);
 }
 
+// A sound costs nothing until it is heard: loading it (with the scene that names it)
+// checks the definition and knows its length, a silent world plays it for that length
+// without rendering it, and the first backend that reads its samples gets exactly what
+// a direct render gives.
+TEST(SoundAssets, DefinitionsAreRenderedOnlyWhenTheirSamplesAreRead) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world.scenes().loadFromText(R"({"objects": [{"name": "Radio", "components": [{"type": "AudioSource", "clip": "beep"}]}]})",
+                                            "fixture.json", LoadMode::Single, &errors));
+    auto beep = world.assets().load<AudioClip>("beep");
+    ASSERT_TRUE(beep);
+    EXPECT_FALSE(beep->rendered());
+    EXPECT_EQ(beep->frames(), 11025u);
+    EXPECT_NEAR(beep->length(), 0.5f, 1e-4f);
+
+    auto* radio = world.find("Radio")->getComponent<AudioSource>();
+    radio->play();
+    world.runFor(0.4f, 1.0f / 60.0f);
+    EXPECT_TRUE(radio->isPlaying());
+    world.runFor(0.2f, 1.0f / 60.0f);
+    EXPECT_FALSE(radio->isPlaying());
+    EXPECT_FALSE(beep->rendered()) << "the silent backend needs no samples";
+
+    auto recording = std::make_unique<RecordingBackend>();
+    RecordingBackend* backend = recording.get();
+    AudioSystem::of(world).setBackend(std::move(recording));
+    radio->play();
+    ASSERT_EQ(backend->clips.size(), 1u);
+    std::ifstream file(std::filesystem::path(HH_TEST_DATA) / "sounds" / "beep.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(backend->clips.begin()->second->samples(), render(text.str()).samples());
+    EXPECT_TRUE(beep->rendered());
+    EXPECT_EQ(beep->frames(), 11025u);
+}
+
+TEST(SoundAssets, ADeferredClipRendersOnceForAllItsCopiesAndThreadsAndKeepsItsLength) {
+    std::atomic<int> renders{0};
+    AudioClip clip = AudioClip::deferred(8000, 4, [&] {
+        ++renders;
+        return std::vector<std::int16_t>{1, 2, 3, 4};
+    });
+    const AudioClip copy = clip;
+    EXPECT_FLOAT_EQ(copy.length(), 4.0f / 8000.0f);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) askers.emplace_back([&, i] { (void)(i % 2 ? copy.samples() : std::as_const(clip).samples()); });
+    for (auto& t : askers) t.join();
+    EXPECT_EQ(renders.load(), 1);
+    EXPECT_EQ(copy.samples(), (std::vector<std::int16_t>{1, 2, 3, 4}));
+    clip.samples()[0] = 9;  // written through its own copy: the other keeps the render
+    EXPECT_EQ(copy.samples()[0], 1);
+
+    // A renderer that gives the wrong count is held to the length told at load.
+    const AudioClip cut = AudioClip::deferred(8000, 3, [] { return std::vector<std::int16_t>{7}; });
+    EXPECT_EQ(cut.samples(), (std::vector<std::int16_t>{7, 0, 0}));
+}
+
 class WavFiles : public ::testing::Test {
 protected:
     void write(const std::string& name, const std::string& bytes) {
@@ -204,7 +266,7 @@ TEST_F(WavFiles, ProjectWavFilesLoadWithTheirRateAndLength) {
     auto clip = assets.load<AudioClip>("sounds/knock.wav", error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->sampleRate, 44100);
-    EXPECT_EQ(clip->samples, knock.samples);
+    EXPECT_EQ(clip->samples(), knock.samples());
     EXPECT_NEAR(clip->length(), 0.125f, 1e-4f);
 }
 
@@ -219,7 +281,23 @@ TEST_F(WavFiles, StereoIsMixedDown) {
     std::string error;
     auto clip = Assets(root).load<AudioClip>("sounds/stereo.wav", error);
     ASSERT_TRUE(clip) << error;
-    EXPECT_EQ(clip->samples, (std::vector<std::int16_t>{2000, -1000}));
+    EXPECT_EQ(clip->samples(), (std::vector<std::int16_t>{2000, -1000}));
+}
+
+// Footsteps ask for their floor's sound at every step: a missing one is not looked for
+// on the disk again, in the same world.
+TEST_F(WavFiles, AFailedLoadIsRememberedWithItsError) {
+    Assets assets(root);
+    std::string first, again;
+    EXPECT_FALSE(assets.load<AudioClip>("sounds/late.wav", first));
+    write("late.wav", encodeWav(AudioClip{8000, {1, 2}}));
+    EXPECT_FALSE(assets.load<AudioClip>("sounds/late.wav", again));
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(Assets(root).load<AudioClip>("sounds/late.wav", again)) << again;
+    assets.add<AudioClip>("sounds/late.wav", silentClip(0.25f));  // an asset made in code replaces the failure
+    auto made = assets.load<AudioClip>("sounds/late.wav", again);
+    ASSERT_TRUE(made) << again;
+    EXPECT_NEAR(made->length(), 0.25f, 1e-4f);
 }
 
 TEST_F(WavFiles, BrokenFilesSayWhere) {

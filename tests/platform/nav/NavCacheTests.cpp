@@ -1,5 +1,6 @@
-// The baked mesh kept in the data directory: taken again for the same geometry and
-// settings, baked afresh (and written over) for anything else or a damaged file.
+// The baked meshes kept in the data directory: taken again for the same geometry and
+// settings, baked afresh (and kept beside the others) for anything else, baked afresh
+// and written over for a damaged file.
 
 #include "tests/platform/nav/NavFixture.h"
 
@@ -64,7 +65,9 @@ TEST_F(NavCache, TheSameRoomsTakeTheCachedMeshWhichAnswersAsTheBakedOne) {
     EXPECT_EQ(cached.status, baked.status);
 }
 
-TEST_F(NavCache, OtherGeometryIsBakedAgainAndReplacesTheCache) {
+// A scene and the same scene with another added (the house and its basement) are two
+// meshes: both stay cached, up to the last eight.
+TEST_F(NavCache, OtherGeometryIsBakedAgainAndKeptBesideTheOthers) {
     loadFresh();
     const std::string before = file();
     const std::vector<json> crate = {boxObject("Crate", {-3, 0.5f, 0}, {1, 1, 1}, "Obstacle")};
@@ -72,7 +75,21 @@ TEST_F(NavCache, OtherGeometryIsBakedAgainAndReplacesTheCache) {
     EXPECT_FALSE(warned);  // a stale cache is no fault
     EXPECT_NE(file(), before);
     EXPECT_TRUE(loadFresh(crate));
-    EXPECT_FALSE(loadFresh());  // back to the bare rooms: baked again
+    EXPECT_TRUE(loadFresh());  // back to the bare rooms: still there
+    EXPECT_FALSE(warned);
+
+    for (int i = 1; i <= 8; ++i) EXPECT_FALSE(loadFresh({boxObject("Crate", {-3, 0.5f, 0.1f * i}, {1, 1, 1}, "Obstacle")}));
+    EXPECT_TRUE(loadFresh({boxObject("Crate", {-3, 0.5f, 0.1f}, {1, 1, 1}, "Obstacle")}));
+    EXPECT_FALSE(loadFresh());  // the least recent ones are gone
+    EXPECT_FALSE(warned);
+}
+
+// A file of the earlier one-mesh layout is baked over without a warning.
+TEST_F(NavCache, AnOldLayoutIsBakedOverQuietly) {
+    write(std::string("HHNAV1\0\0", 8) + std::string(40, '\x11'));
+    EXPECT_FALSE(loadFresh());
+    EXPECT_FALSE(warned);
+    EXPECT_TRUE(loadFresh());
 }
 
 struct DamageCase {
@@ -102,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Truncated", [](std::string b) { return b.substr(0, b.size() / 2); }},
                       DamageCase{"TrailingBytes", [](std::string b) { return b + "xyz"; }},
                       DamageCase{"FlippedDataByte", [](std::string b) { return b[b.size() / 2] ^= 0x5a, b; }},
-                      DamageCase{"HugeSize", [](std::string b) { return b.replace(16, 4, "\xff\xff\xff\x7f"); }}),
+                      DamageCase{"HugeSize", [](std::string b) { return b.replace(20, 4, "\xff\xff\xff\x7f"); }},
+                      DamageCase{"TooManyEntries", [](std::string b) { return b.replace(8, 4, "\x09\0\0\0", 4); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
