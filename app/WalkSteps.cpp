@@ -152,11 +152,8 @@ ScenarioRunner::Stepper walkTo(World& w, const json& s) {
         auto end = nav.samplePosition(goal, kMeshSearch);
         if (!end) {
             stop();
-            // Appended rather than chained with +: GCC 12 at -O3 warns falsely about the
-            // chain (-Wrestrict).
-            std::string why = "'";
-            why.append(target->path()).append("' is not within ").append(numberText(kMeshSearch));
-            return failed(why.append(" m of the navigation mesh"));
+            return failed("'" + target->path() + "' is not within " + numberText(kMeshSearch) +
+                          " m of the navigation mesh");
         }
         const Vec3 at = player->transform().position();
         const float left = flatDistance(at, *end);
