@@ -57,16 +57,18 @@ std::unique_ptr<Store> recordedStore(const Recording& r);
 
 // Replays into world, which has the recording's seed and recordedStore(r) and no scene
 // yet: sets up its clock and input as the recorder did, loads the scene with load and
-// plays every frame (in a window with window). Nothing, with the reason in error, when
-// the scene does not load or no window opens.
+// plays every frame (in a window with window). With modes it prints each character's
+// mode as it changes, with the frame ("mode: frame 812 Mother chase"), to find the frame
+// of a screenshot. Nothing, with the reason in error, when the scene does not load or
+// no window opens.
 using SceneLoad = std::function<bool(World&, const std::string& scene, std::string& error)>;
 std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, const SceneLoad& load, std::string& error,
-                                          int digestEvery = 0, bool window = false);
+                                          int digestEvery = 0, bool window = false, bool modes = false);
 
 // Replays into a new world made from options (its seed, store and clock replaced by the
 // recording's), loading the scene from the build list.
 std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std::string& error, int digestEvery = 0,
-                                   bool window = false);
+                                   bool window = false, bool modes = false);
 
 // Runs a replay's frames in a window: calls nextStep before each frame (it applies the
 // frame's presses and answers its step, nothing after the last) until it answers

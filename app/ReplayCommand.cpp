@@ -36,7 +36,7 @@ std::filesystem::path ownDataDir(std::string& error) {
 // frame's digest matches the recording, 1 at a divergence (the frame is named), 2 when
 // the recording cannot be read or replayed.
 int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
-              const std::string& screenshot, int frames, bool debugAi) {
+              const std::string& screenshot, int frames, bool debugAi, bool modes) {
     std::string error;
     auto r = Recording::read(file, error);
     if (!r) {
@@ -77,7 +77,7 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
     (void)frames;
     (void)debugAi;
 #endif
-    auto result = replay(*r, o, error, digestEvery, window);
+    auto result = replay(*r, o, error, digestEvery, window, modes);
     if (!own.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(own, ec);

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -67,6 +69,40 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"RecordUnwritable", {"--record", "/nonexistent-dir/r.jsonl"}, "cannot write"},
                       BadOption{"ReplayMissing", {"replay", "/nonexistent-dir/r.jsonl"}, "File does not exist: /nonexistent-dir/r.jsonl"}),
     [](const auto& c) { return std::string(c.param.what); });
+
+// The writability probe of --record and --trace leaves nothing behind, whether the
+// command line is refused or taken (the run writes the file, not the parse).
+TEST(CommandLine, OutputFilesAreNotMadeByTheParse) {
+    const auto dir = makeTempDir("cli-output");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool taken;
+    };
+    const std::string file = (dir / "out.jsonl").string();
+    const std::vector<Case> cases{
+        {"recording the demo", {"--record", file, "demo"}, false},
+        {"recording many bot seeds", {"--record", file, "bot", "--seeds", "1..3"}, false},
+        {"recording a bad seed", {"--record", file, "--seed", "x", "sim", "--script", file}, false},
+        {"recording one bot seed", {"--record", file, "bot"}, true},
+        {"a trace of the demo", {"--trace", file, "demo"}, true},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        std::string err;
+        EXPECT_EQ(static_cast<bool>(parse(c.args, status, err)), c.taken) << c.what << ": " << err;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    }
+    // A file that is there already stays as it is.
+    { std::ofstream(file) << "kept\n"; }
+    int status = 0;
+    std::string err;
+    EXPECT_FALSE(parse({"--record", file, "demo"}, status, err));
+    std::ifstream in(file);
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "kept");
+}
 
 TEST(CommandLine, BotSeedsAreARangeOrOneNumber) {
     struct Case {
