@@ -120,6 +120,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     replay->add_option("file", c.replayFile, "the recording")->required()->check(CLI::ExistingFile);
     replay->add_flag("--window", c.replayWindow, "in a window");
     replay->add_flag("--modes", c.replayModes, "print each character's mode as it changes, with the frame (to find a screenshot's --frames)");
+    replay->add_option("--window-from", c.replayWindowFrom, "with --window: play the frames before this one headless, then open the window")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{kMaxScreenshotFrames}));
     std::string seeds = "1..1";
     auto* bot = cli.add_subcommand("bot", "play the house headless through the player's inputs, seed by seed; print the figures");
     bot->add_option("--seeds", seeds, "seeds to play, A..B or one number")
@@ -162,6 +164,11 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     const bool oneBotSeed = c.command == CommandLine::Command::Bot && c.botFirst == c.botLast && c.soakMinutes == 0;
     if (!c.record.empty() && c.command != CommandLine::Command::Game && c.command != CommandLine::Command::Sim && !oneBotSeed) {
         err << "--record: records the game, a sim run or the bot on one seed only\n";
+        status = static_cast<int>(CLI::ExitCodes::ValidationError);
+        return std::nullopt;
+    }
+    if (c.replayWindowFrom > 0 && (!c.replayWindow || (!c.screenshot.empty() && c.replayWindowFrom > c.frames))) {
+        err << "--window-from: needs --window, and with --screenshot a frame no later than --frames\n";
         status = static_cast<int>(CLI::ExitCodes::ValidationError);
         return std::nullopt;
     }

@@ -31,6 +31,7 @@ struct CommandLine {
     std::string replayFile;                // replay: the recording
     bool replayWindow = false;             // replay: in a window
     bool replayModes = false;              // replay: print each character's mode as it changes, with the frame
+    std::int64_t replayWindowFrom = 0;     // replay --window: frames before this one are played headless
     std::uint64_t botFirst = 1, botLast = 1;  // bot: the seeds to play
     double botMinutes = 20;                // bot: game minutes per seed before it gives up
     double soakMinutes = 0;                // bot: play seed after seed this long and check the memory

@@ -188,11 +188,11 @@ std::unique_ptr<Store> recordedStore(const Recording& r) {
 }
 
 std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, const SceneLoad& load, std::string& error,
-                                          int digestEvery, bool window, bool modes) {
+                                          const ReplayOptions& options) {
     world.time().setFixedDeltaTime(r.fixedStep);
     prepareTapedWorld(world, UtcTime(UtcTime::duration(r.utcOrigin)));
     ReplayResult result;
-    world.provide(std::make_unique<Replayer>(r, result, digestEvery, modes));
+    world.provide(std::make_unique<Replayer>(r, result, options.digestEvery, options.modes));
     if (!load(world, r.scene, error)) return std::nullopt;
     std::size_t next = 0;
     auto nextStep = [&]() -> std::optional<float> {
@@ -200,7 +200,10 @@ std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, cons
         applyUi(world, r.frames[next].ui);
         return r.frames[next++].dt;
     };
-    if (window) {
+    if (options.window) {
+        while (static_cast<std::int64_t>(next) + 1 < options.windowFrom)
+            if (auto dt = nextStep()) world.step(*dt);
+            else break;
         if (!replayWindow || !replayWindow(world, nextStep)) {
             error = "no window can be opened for the replay";
             return std::nullopt;
@@ -218,13 +221,12 @@ std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, cons
     return result;
 }
 
-std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std::string& error, int digestEvery,
-                                   bool window, bool modes) {
-    options.seed = r.seed;
-    options.offline = r.offline;
-    options.fresh = false;
-    options.wrapStore = [&r](std::unique_ptr<Store>) { return recordedStore(r); };
-    auto world = makeWorld(options);
+std::optional<ReplayResult> replay(const Recording& r, HostOptions host, std::string& error, const ReplayOptions& options) {
+    host.seed = r.seed;
+    host.offline = r.offline;
+    host.fresh = false;
+    host.wrapStore = [&r](std::unique_ptr<Store>) { return recordedStore(r); };
+    auto world = makeWorld(host);
     if (!world) {
         error = "the world cannot be set up";
         return std::nullopt;
@@ -236,7 +238,7 @@ std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std:
         for (auto& e : errors) why += "\n" + e;
         return false;
     };
-    return replayInWorld(*world, r, load, error, digestEvery, window, modes);
+    return replayInWorld(*world, r, load, error, options);
 }
 
 }  // namespace hh::app

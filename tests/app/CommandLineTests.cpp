@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"RecordTheDemo", {"--record", "/tmp/r.jsonl", "demo"}, "--record: records the game, a sim run or the bot on one seed only"},
                       BadOption{"RecordManyBotSeeds", {"--record", "/tmp/r.jsonl", "bot", "--seeds", "1..2"}, "--record: records the game"},
                       BadOption{"RecordUnwritable", {"--record", "/nonexistent-dir/r.jsonl"}, "cannot write"},
+                      BadOption{"WindowFromWithoutWindow", {"replay", "/dev/null", "--window-from", "5"}, "--window-from: needs --window"},
+                      BadOption{"WindowFromAfterTheShot", {"replay", "/dev/null", "--window", "--screenshot", "s.png", "--frames", "10", "--window-from", "11"},
+                                "a frame no later than --frames"},
                       BadOption{"ReplayMissing", {"replay", "/nonexistent-dir/r.jsonl"}, "File does not exist: /nonexistent-dir/r.jsonl"}),
     [](const auto& c) { return std::string(c.param.what); });
 

@@ -171,6 +171,23 @@ TEST_F(RecordReplay, AChangeDivergesAtTheFrameItFirstShowsIn) {
     }
 }
 
+// The window's own settings are kept in the store too, but the game never reads them:
+// a run played in the window and headless is the same run.
+TEST_F(RecordReplay, TheWindowsOwnSettingsAreNoPartOfTheState) {
+    World world(WorldConfig{defaultAssetsRoot(), 1, kStep});
+    auto& store = world.provide<Store>(std::make_unique<app::TapeStore>(std::make_unique<MemoryStore>()));
+    std::string error;
+    ASSERT_TRUE(loadRoom(world, "Room", error)) << error;
+    const std::uint64_t before = app::stateDigest(world);
+    for (const char* key : {"host.fairWarning", "graphicsQuality", "dynamicResolution"}) {
+        store.getString(key, "high");
+        store.setInt(key, 1);
+        EXPECT_EQ(app::stateDigest(world), before) << key;
+    }
+    store.getInt("graphicsQualityLevel");  // only those keys: a game key read is part of it
+    EXPECT_NE(app::stateDigest(world), before);
+}
+
 // A run refused before its first frame (its scene does not load) leaves no recording;
 // a run cut short after it keeps the frames it played.
 TEST_F(RecordReplay, ARefusedRunLeavesNoFile) {
