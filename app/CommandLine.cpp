@@ -139,6 +139,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
         ->capture_default_str();
     bot->add_option("--soak", c.soakMinutes, "play seed after seed for this many minutes; fails when the resident memory grows 5 % or more after the first minute")
         ->check(CLI::Range(1.0, 600.0));
+    bot->add_flag("--stay-hidden", c.botStayHidden, "stay in a hiding place she saw the bot get into, until she pulls it out (to stage her wait there)");
     auto* sounds = cli.add_subcommand("sounds", "render every sound definition to a WAV file and print its peak and RMS");
     sounds->add_option("dir", c.soundsDir, "folder for the WAV files")->required();
     cli.require_subcommand(0, 1);

@@ -22,6 +22,6 @@ int runReplay(const HostOptions& options, const std::string& file, const ReplayO
               const std::string& screenshot = {}, int frames = 0, bool debugAi = false);
 // soakMinutes > 0: plays seeds from firstSeed on until that much is played, and checks the memory.
 int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
-           double soakMinutes = 0, const std::string& record = {});
+           double soakMinutes = 0, const std::string& record = {}, bool stayHidden = false);
 
 }  // namespace hh::app

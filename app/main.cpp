@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             ReplayOptions replay{c->digestEvery, c->replayWindow, c->replayWindowFrom, c->replayModes};
             return runReplay(c->options, c->replayFile, replay, c->screenshot, c->frames, c->debugAi);
         }
-        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record);
+        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record, c->botStayHidden);
         case CommandLine::Command::Sounds: return runSounds(c->options, c->soundsDir);
         case CommandLine::Command::Game: break;
     }

@@ -104,11 +104,9 @@ std::string AiOverlay::panelText(const CharacterDebugState& s, double modeSecond
     lines += "\nsees " + std::string(s.seesPlayer ? "yes" : "no") + ", ray " + (s.sightReaches ? "reaches" : "blocked") +
              ", hearing " + hearing;
     for (auto& c : s.countdowns) lines += "\n" + countdownText(c);
-    if (!s.timers.empty()) {
-        lines += "\n";
-        for (std::size_t i = 0; i < s.timers.size(); ++i)
-            lines += (i ? ", " : "") + s.timers[i].first + " " + secondsText(s.timers[i].second);
-    }
+    // The lengths, three to a line so that the panel stays narrow.
+    for (std::size_t i = 0; i < s.timers.size(); ++i)
+        lines += (i % 3 ? ", " : "\n") + s.timers[i].first + " " + secondsText(s.timers[i].second);
     return lines;
 }
 
@@ -137,7 +135,7 @@ void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touc
         for (auto& s : states) {
             const std::string w = warningFor(s);
             if (w.empty()) continue;
-            const UiRect r{screen.x * 0.5f - 160, 72, 320, 40};  // under the quest line
+            const UiRect r{screen.x * 0.5f - 160, 124, 320, 40};  // under the quest line and its messages
             p.rect(r.x, r.y, r.width, r.height, Color{0.35f, 0, 0, 0.7f});
             text.drawText(p, w, 24, Color{1, 0.9f, 0.8f, 1}, r, TextAnchor::MiddleCenter, false);
             break;

@@ -33,11 +33,11 @@ TEST(AiOverlayPanel, RunningTimersShowTheTimeLeft) {
     s.searchState = 2;
     s.hearingRadius = 4;
     s.countdowns = {{"wait at hiding place", 1.4f, false}, {"washroom errand", 84, true}};
-    s.timers = {{"lostTime", 3}, {"wayPointWaitTime", 4}};
+    s.timers = {{"lostTime", 3}, {"patrolTime", 3}, {"wayPointWaitTime", 4}, {"time", 12}};
     const std::string panel = AiOverlay::panelText(s, 2.6);
     EXPECT_EQ(panel.substr(0, panel.find('\n')), "Mother: waiting at a hiding place for 2.6 s");
     EXPECT_THAT(panel, HasSubstr("\nwait at hiding place 1.4 s left\nwashroom errand in 84 s\n"));
-    EXPECT_THAT(panel, HasSubstr("\nlostTime 3.0 s, wayPointWaitTime 4.0 s"));
+    EXPECT_THAT(panel, HasSubstr("\nlostTime 3.0 s, patrolTime 3.0 s, wayPointWaitTime 4.0 s\ntime 12.0 s"));
 }
 
 }  // namespace
