@@ -69,6 +69,7 @@ public:
     Bot(World& w, const std::vector<json>& route, float dt) : w_(w), route_(route), dt_(dt) {}
 
     BotFigures figures;
+    bool stayHidden = false;  // stays in a place she saw it get into, until she pulls it out
 
     // Sets this frame's input; false once the quest is done.
     void beforeFrame() {
@@ -158,7 +159,9 @@ public:
                 const bool safe = !mother || (mother->mode == "patrol" && apart && !facing && wayClear(me, mother->position, player->crouch));
                 // Found out: it gets out while she is still on her way and runs for
                 // another place, rather than wait to be pulled out.
-                if (player->hidePlace && (seenGettingIn_ || (mother && mother->mode == "waiting at a hiding place"))) {
+                const bool foundOut = seenGettingIn_ || (mother && mother->mode == "waiting at a hiding place");
+                if (stayHidden && foundOut) return;
+                if (player->hidePlace && foundOut) {
                     input.pressButton("Unhide");
                     phase_ = Phase::Route;
                     cooldownUntil_ = now_;
@@ -490,8 +493,9 @@ long residentKilobytes() {
 }
 
 BotFigures playHouse(World& world, const std::vector<json>& route, double maxSeconds, float dt,
-                     const std::function<void(double)>& everySecond) {
+                     const std::function<void(double)>& everySecond, bool stayHidden) {
     Bot bot(world, route, dt);
+    bot.stayHidden = stayHidden;
     const auto frames = static_cast<std::int64_t>(maxSeconds / dt);
     const auto perSecond = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::lround(1.0 / dt)));
     std::int64_t i = 0;
@@ -512,7 +516,7 @@ BotFigures playHouse(World& world, const std::vector<json>& route, double maxSec
 }
 
 int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
-           double soakMinutes, const std::string& record) {
+           double soakMinutes, const std::string& record, bool stayHidden) {
     // A soak plays seed after seed until soakMinutes of frames are played, and compares
     // the resident memory after the first minute with the memory at the end.
     const bool soak = soakMinutes > 0;
@@ -563,7 +567,7 @@ int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t la
                     if (!soak) return;
                     if (!firstMinuteKb && played >= 60.0) firstMinuteKb = residentKilobytes();
                     if (std::fmod(played, 60.0) < 0.5 || played >= soakMinutes * 60.0 - 1.0) lastKb = residentKilobytes();
-                });
+                }, stayHidden);
                 played = before + std::max(f.played, static_cast<double>(o.dt));  // a budget under one frame still ends
                 f.seed = seed;
                 ++seeds;

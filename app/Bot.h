@@ -36,8 +36,9 @@ std::vector<nlohmann::json> botRoute(World& world, std::string& error);
 // Plays one seed in world (the scene already loaded) for at most maxSeconds of real
 // frames at the step dt.
 // everySecond, when set, is called after each second of real frames with the frames' seconds so far.
+// With stayHidden it stays in a hiding place she saw it get into (to stage her wait there).
 BotFigures playHouse(World& world, const std::vector<nlohmann::json>& route, double maxSeconds, float dt,
-                     const std::function<void(double)>& everySecond = {});
+                     const std::function<void(double)>& everySecond = {}, bool stayHidden = false);
 
 // Resident memory of this process in kB (0 where the system does not say).
 long residentKilobytes();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -42,13 +43,19 @@ CLI::Validator stepValidator() {
         "SECONDS");
 }
 
-// The trace file must be writable before the run begins, not found out at its end.
-CLI::Validator traceValidator() {
+// The trace or recording must be writable before the run begins, not found out at its
+// end. The probe leaves no file behind: a refused run writes nothing.
+CLI::Validator outputValidator(const char* what) {
     return CLI::Validator(
-        [](std::string& s) -> std::string {
+        [what](std::string& s) -> std::string {
             if (s.empty()) return "expected a file name";
-            std::ofstream probe(s, std::ios::app);
-            if (!probe) return s + ": cannot write the trace (" + std::strerror(errno) + ")";
+            std::error_code ec;
+            const bool existed = std::filesystem::exists(s, ec);
+            {
+                std::ofstream probe(s, std::ios::app);
+                if (!probe) return s + ": cannot write the " + what + " (" + std::strerror(errno) + ")";
+            }
+            if (!existed) std::filesystem::remove(s, ec);
             return {};
         },
         "FILE");
@@ -84,7 +91,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     cli.add_option("--data-dir", dataDir, "data directory (default $XDG_DATA_HOME/hushhouse)");
     cli.add_option("--scene", c.options.scene, "scene to start the game or the demo in");
     cli.add_option("--assets", assets, "assets directory (default: the project's assets/)");
-    cli.add_option("--trace", c.options.trace, "write the run's trace as JSON lines to this file")->check(traceValidator());
+    cli.add_option("--trace", c.options.trace, "write the run's trace as JSON lines to this file")->check(outputValidator("trace"));
     cli.add_flag("--fresh", c.options.fresh, "start from an empty store (needs --data-dir)");
     cli.add_flag("--offline", c.options.offline, "no network: advertisements and remote settings fail");
     cli.add_flag("--quiet", c.quiet, "print warnings and errors of the engine log only");
@@ -94,7 +101,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
         ->capture_default_str();
 
     cli.add_option("--record", c.record, "record the run (seed, settings, every frame's input) into this file")
-        ->check(traceValidator());
+        ->check(outputValidator("recording"));
     cli.add_flag("--debug-ai", c.debugAi, "draw the AI overlay from the start (F3 in the window toggles it)");
     cli.add_option("--digest-every", c.digestEvery, "print the state digest every N frames")->check(CLI::Range(1, 1'000'000));
 
@@ -112,6 +119,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     auto* replay = cli.add_subcommand("replay", "play a recording back and compare its state digests");
     replay->add_option("file", c.replayFile, "the recording")->required()->check(CLI::ExistingFile);
     replay->add_flag("--window", c.replayWindow, "in a window");
+    replay->add_flag("--modes", c.replayModes, "print each character's mode as it changes, with the frame (to find a screenshot's --frames)");
+    replay->add_option("--window-from", c.replayWindowFrom, "with --window: play the frames before this one headless, then open the window")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{kMaxScreenshotFrames}));
     std::string seeds = "1..1";
     auto* bot = cli.add_subcommand("bot", "play the house headless through the player's inputs, seed by seed; print the figures");
     bot->add_option("--seeds", seeds, "seeds to play, A..B or one number")
@@ -129,6 +139,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
         ->capture_default_str();
     bot->add_option("--soak", c.soakMinutes, "play seed after seed for this many minutes; fails when the resident memory grows 5 % or more after the first minute")
         ->check(CLI::Range(1.0, 600.0));
+    bot->add_flag("--stay-hidden", c.botStayHidden, "stay in a hiding place she saw the bot get into, until she pulls it out (to stage her wait there)");
     auto* sounds = cli.add_subcommand("sounds", "render every sound definition to a WAV file and print its peak and RMS");
     sounds->add_option("dir", c.soundsDir, "folder for the WAV files")->required();
     cli.require_subcommand(0, 1);
@@ -154,6 +165,11 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, i
     const bool oneBotSeed = c.command == CommandLine::Command::Bot && c.botFirst == c.botLast && c.soakMinutes == 0;
     if (!c.record.empty() && c.command != CommandLine::Command::Game && c.command != CommandLine::Command::Sim && !oneBotSeed) {
         err << "--record: records the game, a sim run or the bot on one seed only\n";
+        status = static_cast<int>(CLI::ExitCodes::ValidationError);
+        return std::nullopt;
+    }
+    if (c.replayWindowFrom > 0 && (!c.replayWindow || (!c.screenshot.empty() && c.replayWindowFrom > c.frames))) {
+        err << "--window-from: needs --window, and with --screenshot a frame no later than --frames\n";
         status = static_cast<int>(CLI::ExitCodes::ValidationError);
         return std::nullopt;
     }

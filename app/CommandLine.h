@@ -30,6 +30,9 @@ struct CommandLine {
     int digestEvery = 0;                   // record, replay, bot: print the state digest every N frames
     std::string replayFile;                // replay: the recording
     bool replayWindow = false;             // replay: in a window
+    bool botStayHidden = false;            // bot: stays in a hiding place she saw it get into
+    bool replayModes = false;              // replay: print each character's mode as it changes, with the frame
+    std::int64_t replayWindowFrom = 0;     // replay --window: frames before this one are played headless
     std::uint64_t botFirst = 1, botLast = 1;  // bot: the seeds to play
     double botMinutes = 20;                // bot: game minutes per seed before it gives up
     double soakMinutes = 0;                // bot: play seed after seed this long and check the memory

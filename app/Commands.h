@@ -2,6 +2,7 @@
 // The commands of the hushhouse executable.
 
 #include "app/Host.h"
+#include "app/Replay.h"
 
 #include <cstdint>
 #include <string>
@@ -16,11 +17,11 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
 int runSounds(const HostOptions& options, const std::string& dir);  // each sound as a WAV, with its levels
 int runGame(const HostOptions& options, const std::string& screenshot, int frames,
             const std::string& record = {}, int digestEvery = 0, bool debugAi = false);  // the window, or the demo
-// With window and a screenshot: the picture after `frames` frames of the replay.
-int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
+// In a window with a screenshot: the picture after `frames` frames of the replay.
+int runReplay(const HostOptions& options, const std::string& file, const ReplayOptions& replay,
               const std::string& screenshot = {}, int frames = 0, bool debugAi = false);
 // soakMinutes > 0: plays seeds from firstSeed on until that much is played, and checks the memory.
 int runBot(const HostOptions& options, std::uint64_t firstSeed, std::uint64_t lastSeed, double minutes, int digestEvery,
-           double soakMinutes = 0, const std::string& record = {});
+           double soakMinutes = 0, const std::string& record = {}, bool stayHidden = false);
 
 }  // namespace hh::app

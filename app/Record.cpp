@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace hh::app {
@@ -94,6 +95,13 @@ std::unique_ptr<Recorder> Recorder::open(World& world, const HostOptions& option
 Recorder::~Recorder() {
     if (auto* ui = world_.service<UiSystem>()) ui->pointerWatch = nullptr;
     if (auto* net = dynamic_cast<SandboxAdNetwork*>(world_.service<AdSdk>())) net->userWatch = nullptr;
+    if (!finished_ && frames_ == 0) {
+        // The run was refused before its first frame (its scene did not load): there is
+        // nothing to replay, so no file is left.
+        out_.close();
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
 }
 
 void Recorder::writeStore(nlohmann::json& line) {

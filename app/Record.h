@@ -43,7 +43,8 @@ class Recorder : public Service {
 public:
     // Starts recording into path (made or replaced) for a run starting in scene. Null,
     // with a message naming the file, when it cannot be written. Provide it to the world
-    // after makeWorld and before the scene loads.
+    // after makeWorld and before the scene loads. Destroyed before its first frame (the
+    // run refused), it removes the file.
     static std::unique_ptr<Recorder> open(World& world, const HostOptions& options, const std::string& scene,
                                           const std::string& path, std::string& error);
     ~Recorder() override;

@@ -2,6 +2,7 @@
 
 #include "app/Record.h"
 #include "app/StateDigest.h"
+#include "platform/core/DebugState.h"
 #include "platform/core/Log.h"
 #include "platform/services/SandboxAdNetwork.h"
 #include "platform/services/UtcClock.h"
@@ -59,8 +60,8 @@ void applyUi(World& world, const std::vector<Recording::UiEvent>& events) {
 // compares the frame's digest with the recorded one.
 class Replayer : public Service {
 public:
-    Replayer(const Recording& r, ReplayResult& result, int digestEvery)
-        : r_(r), result_(result), digestEvery_(digestEvery) {}
+    Replayer(const Recording& r, ReplayResult& result, int digestEvery, bool modes)
+        : r_(r), result_(result), digestEvery_(digestEvery), modes_(modes) {}
 
     void beginFrame(World& w) override {
         if (next_ >= r_.frames.size()) return;
@@ -75,6 +76,12 @@ public:
             result_.recordedDigest = f.digest;
             result_.replayedDigest = d;
         }
+        if (modes_)
+            for (auto& c : characterDebugStates(w, false))
+                if (auto& last = modeOf_[c.name]; last != c.mode) {
+                    last = c.mode;
+                    std::cout << "mode: frame " << result_.frames << " " << c.name << " " << c.mode << "\n";
+                }
     }
 
 private:
@@ -82,6 +89,8 @@ private:
     ReplayResult& result_;
     std::size_t next_ = 0;
     int digestEvery_;
+    bool modes_;
+    std::map<std::string, std::string> modeOf_;  // by character, as last printed
 };
 
 }  // namespace
@@ -179,11 +188,11 @@ std::unique_ptr<Store> recordedStore(const Recording& r) {
 }
 
 std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, const SceneLoad& load, std::string& error,
-                                          int digestEvery, bool window) {
+                                          const ReplayOptions& options) {
     world.time().setFixedDeltaTime(r.fixedStep);
     prepareTapedWorld(world, UtcTime(UtcTime::duration(r.utcOrigin)));
     ReplayResult result;
-    world.provide(std::make_unique<Replayer>(r, result, digestEvery));
+    world.provide(std::make_unique<Replayer>(r, result, options.digestEvery, options.modes));
     if (!load(world, r.scene, error)) return std::nullopt;
     std::size_t next = 0;
     auto nextStep = [&]() -> std::optional<float> {
@@ -191,7 +200,10 @@ std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, cons
         applyUi(world, r.frames[next].ui);
         return r.frames[next++].dt;
     };
-    if (window) {
+    if (options.window) {
+        while (static_cast<std::int64_t>(next) + 1 < options.windowFrom)
+            if (auto dt = nextStep()) world.step(*dt);
+            else break;
         if (!replayWindow || !replayWindow(world, nextStep)) {
             error = "no window can be opened for the replay";
             return std::nullopt;
@@ -209,13 +221,12 @@ std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, cons
     return result;
 }
 
-std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std::string& error, int digestEvery,
-                                   bool window) {
-    options.seed = r.seed;
-    options.offline = r.offline;
-    options.fresh = false;
-    options.wrapStore = [&r](std::unique_ptr<Store>) { return recordedStore(r); };
-    auto world = makeWorld(options);
+std::optional<ReplayResult> replay(const Recording& r, HostOptions host, std::string& error, const ReplayOptions& options) {
+    host.seed = r.seed;
+    host.offline = r.offline;
+    host.fresh = false;
+    host.wrapStore = [&r](std::unique_ptr<Store>) { return recordedStore(r); };
+    auto world = makeWorld(host);
     if (!world) {
         error = "the world cannot be set up";
         return std::nullopt;
@@ -227,7 +238,7 @@ std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std:
         for (auto& e : errors) why += "\n" + e;
         return false;
     };
-    return replayInWorld(*world, r, load, error, digestEvery, window);
+    return replayInWorld(*world, r, load, error, options);
 }
 
 }  // namespace hh::app

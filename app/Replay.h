@@ -55,18 +55,29 @@ struct ReplayResult {
 // The store as the recorded run found it, behind a TapeStore.
 std::unique_ptr<Store> recordedStore(const Recording& r);
 
+struct ReplayOptions {
+    int digestEvery = 0;           // also print the digest every N frames
+    bool window = false;           // play the frames in a window (replayWindow)
+    // Frames before this one are played headless, then the window opens: a screenshot
+    // late in a run is reached quickly. 0 or 1: the window from the first frame.
+    std::int64_t windowFrom = 0;
+    // Print each character's mode as it changes, with the frame ("mode: frame 812
+    // Mother chase"), to find the frame of a screenshot.
+    bool modes = false;
+};
+
 // Replays into world, which has the recording's seed and recordedStore(r) and no scene
 // yet: sets up its clock and input as the recorder did, loads the scene with load and
-// plays every frame (in a window with window). Nothing, with the reason in error, when
-// the scene does not load or no window opens.
+// plays every frame. Nothing, with the reason in error, when the scene does not load or
+// no window opens.
 using SceneLoad = std::function<bool(World&, const std::string& scene, std::string& error)>;
 std::optional<ReplayResult> replayInWorld(World& world, const Recording& r, const SceneLoad& load, std::string& error,
-                                          int digestEvery = 0, bool window = false);
+                                          const ReplayOptions& options = {});
 
-// Replays into a new world made from options (its seed, store and clock replaced by the
+// Replays into a new world made from host (its seed, store and clock replaced by the
 // recording's), loading the scene from the build list.
-std::optional<ReplayResult> replay(const Recording& r, HostOptions options, std::string& error, int digestEvery = 0,
-                                   bool window = false);
+std::optional<ReplayResult> replay(const Recording& r, HostOptions host, std::string& error,
+                                   const ReplayOptions& options = {});
 
 // Runs a replay's frames in a window: calls nextStep before each frame (it applies the
 // frame's presses and answers its step, nothing after the last) until it answers

@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +36,9 @@ std::filesystem::path ownDataDir(std::string& error) {
 // Replays a recording and prints the digest it ends in; exit status 0 when every
 // frame's digest matches the recording, 1 at a divergence (the frame is named), 2 when
 // the recording cannot be read or replayed.
-int runReplay(const HostOptions& options, const std::string& file, bool window, int digestEvery,
+int runReplay(const HostOptions& options, const std::string& file, const ReplayOptions& replayOptions,
               const std::string& screenshot, int frames, bool debugAi) {
+    const bool window = replayOptions.window;
     std::string error;
     auto r = Recording::read(file, error);
     if (!r) {
@@ -62,12 +64,14 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
             return 2;
         }
         o.desktop = true;
-        replayWindow = [module, screenshot, frames, debugAi](World& w, const std::function<std::optional<float>()>& next) {
+        // Frames played headless before the window opens are not the window's to count.
+        const int inWindow = frames - static_cast<int>(std::max<std::int64_t>(replayOptions.windowFrom - 1, 0));
+        replayWindow = [module, screenshot, inWindow, debugAi](World& w, const std::function<std::optional<float>()>& next) {
             if (screenshot.empty() && !module->displayAvailable(nullptr)) return false;
             DesktopOptions d;
             d.nextStep = next;
             d.screenshot = screenshot;
-            d.frames = frames;
+            d.frames = inWindow;
             d.debugAi = debugAi;
             return module->runDesktop(w, d) == 0;
         };
@@ -77,7 +81,7 @@ int runReplay(const HostOptions& options, const std::string& file, bool window, 
     (void)frames;
     (void)debugAi;
 #endif
-    auto result = replay(*r, o, error, digestEvery, window);
+    auto result = replay(*r, o, error, replayOptions);
     if (!own.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(own, ec);

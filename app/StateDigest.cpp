@@ -88,6 +88,10 @@ bool TapeStore::hasKey(std::string_view key) {
 
 TapeStore::Values TapeStore::takeFirstSeen() { return std::exchange(firstSeen_, {}); }
 
+bool isHostKey(std::string_view key) {
+    return key.starts_with(kHostKeyPrefix) || key == "graphicsQuality" || key == "dynamicResolution";
+}
+
 std::uint64_t stateDigest(World& world) {
     Hash h;
     for (Scene* s : world.scenes().loadedScenes()) h.text(s->name());
@@ -115,7 +119,7 @@ std::uint64_t stateDigest(World& world) {
     }
     if (auto* tape = dynamic_cast<TapeStore*>(world.service<Store>()))
         for (auto& [key, v] : tape->values()) {
-            if (key.starts_with(kHostKeyPrefix)) continue;  // the window's own settings, not the game's
+            if (isHostKey(key)) continue;  // the window's own settings, not the game's
             h.text(key);
             h.value(v ? static_cast<int>(v->index()) : -1);
             if (!v) continue;

@@ -45,9 +45,11 @@ private:
     Values firstSeen_;
 };
 
-// Keys the host keeps for itself (the window's settings); the game never reads them,
-// so they are no part of its state.
+// Keys the host keeps for itself (the window's settings: those under "host.", the
+// drawing quality and dynamic resolution); the game never reads them, so they are no
+// part of its state, and a run replays the same in the window and headless.
 inline constexpr std::string_view kHostKeyPrefix = "host.";
+bool isHostKey(std::string_view key);
 
 std::uint64_t stateDigest(World& world);
 std::string digestText(std::uint64_t d);  // 16 hex digits

@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
         case CommandLine::Command::Demo: return runDemo(c->options, c->verbose, c->road);
         case CommandLine::Command::Sim: return runSim(c->options, c->simScene, c->simScript, c->record, c->digestEvery);
         case CommandLine::Command::Check: return runCheck(c->options, c->checkScenes);
-        case CommandLine::Command::Replay: return runReplay(c->options, c->replayFile, c->replayWindow, c->digestEvery, c->screenshot,
-                                                              c->frames, c->debugAi);
-        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record);
+        case CommandLine::Command::Replay: {
+            ReplayOptions replay{c->digestEvery, c->replayWindow, c->replayWindowFrom, c->replayModes};
+            return runReplay(c->options, c->replayFile, replay, c->screenshot, c->frames, c->debugAi);
+        }
+        case CommandLine::Command::Bot: return runBot(c->options, c->botFirst, c->botLast, c->botMinutes, c->digestEvery, c->soakMinutes, c->record, c->botStayHidden);
         case CommandLine::Command::Sounds: return runSounds(c->options, c->soundsDir);
         case CommandLine::Command::Game: break;
     }

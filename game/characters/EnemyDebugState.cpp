@@ -4,6 +4,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/core/DebugState.h"
 #include "platform/core/Object.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
@@ -37,6 +38,29 @@ std::string modeOf(const Enemy& e) {
     return "patrol";
 }
 
+// Her running timers, read from her sequences' and delayed calls' waits: what each ends
+// or starts and the seconds left.
+void countdowns(Enemy& e, CharacterDebugState& s) {
+    const Scheduler& sched = e.world().scheduler();
+    auto add = [&](const std::string& name, double left, bool starts) {
+        s.countdowns.push_back({name, static_cast<float>(left), starts});
+    };
+    for (double left : sched.waitsLeft(e, "WaitLostTime")) add("lost sight", left, false);
+    // The same wait ends a patrol pause and a look-around; a look-around under way is
+    // the one started last.
+    const auto pauses = sched.waitsLeft(e, "WaitPatrolTime");
+    for (std::size_t i = 0; i < pauses.size(); ++i)
+        add(e.searchState != 0 && i + 1 == pauses.size() ? "search" : "patrol pause", pauses[i], false);
+    for (double left : sched.waitsLeft(e, "WaitOnHidePlace")) add("wait at hiding place", left, false);
+    for (double left : sched.waitsLeft(e, "WaitInWashroom")) add("washroom errand", left, false);
+    for (double left : sched.waitsLeft(e, "WaitatMaingate")) add("main-door errand", left, false);
+    for (double left : sched.invokesLeft(e, "GoToWashroom")) add("walk to the washroom", left, true);
+    for (double left : sched.invokesLeft(e, "GoToMaindoor")) add("walk to the main door", left, true);
+    for (double left : sched.invokesLeft(e, "closedoor")) add("doors close", left, true);
+    // Her own washroom timer counts while she is free and starts the errand once she is.
+    if (e.timetowashroom > 0) add("washroom errand", std::max(0.0f, e.timetowashroom - e.time), true);
+}
+
 void probe(Enemy& e, CharacterDebugState& s) {
     World& w = e.world();
     s.mode = modeOf(e);
@@ -67,6 +91,7 @@ void probe(Enemy& e, CharacterDebugState& s) {
     s.timers = {{"lostTime", e.lostTime}, {"patrolTime", e.patrolTime}, {"wayPointWaitTime", e.wayPointWaitTime}};
     if (e.timetowashroom > 0 && e.timetowashroom < 1000) s.timers.emplace_back("timetowashroom", e.timetowashroom);
     if (e.time > 0) s.timers.emplace_back("time", e.time);
+    countdowns(e, s);
 }
 
 [[maybe_unused]] const bool registered = registerDebugProbe<Enemy>(probe);

@@ -35,7 +35,15 @@ struct CharacterDebugState {
     bool heardPlayer = false;     // a noise was noticed and not yet searched out
     std::optional<Vec3> lastNoticed;
     std::vector<Vec3> path;       // the rest of the walk, from where it stands
-    std::vector<std::pair<std::string, float>> timers;  // name, seconds
+    std::vector<std::pair<std::string, float>> timers;  // name, seconds: the lengths of her waits
+    // A timer that runs now: what it ends ("search") or, with starts, what it starts
+    // ("washroom errand"), and the seconds of game time left.
+    struct Countdown {
+        std::string name;
+        float left = 0;
+        bool starts = false;
+    };
+    std::vector<Countdown> countdowns;
     int searchState = 0;
     int catchState = 0;
 };

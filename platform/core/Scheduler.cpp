@@ -182,6 +182,26 @@ bool Scheduler::isRunning(SequenceHandle h) const {
     return r && !r->dead && !r->stopped;
 }
 
+std::vector<double> Scheduler::waitsLeft(const Component& owner, std::string_view name) const {
+    std::vector<double> out;
+    const double t = now();
+    for (auto& r : running_) {
+        if (r->dead || r->stopped || r->owner != &owner || r->name != name) continue;
+        const auto& p = r->h.promise();
+        if (p.wait == Sequence::promise_type::Wait::Seconds) out.push_back(std::max(0.0, p.due - t));
+    }
+    return out;
+}
+
+std::vector<double> Scheduler::invokesLeft(const Component& target, std::string_view method) const {
+    std::vector<double> out;
+    const double t = now();
+    for (auto& c : calls_)
+        if (!c->cancelled && c->target == &target && c->method->name == method) out.push_back(std::max(0.0, c->due - t));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 void Scheduler::forget(const Component& c) {
     cancelInvoke(c);
     stopAll(c);

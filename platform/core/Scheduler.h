@@ -36,6 +36,13 @@ public:
     void stopAll(const Component& owner);
     bool isRunning(SequenceHandle h) const;
 
+    // For the tools; reading changes nothing. Seconds of game time left in the timed
+    // waits of owner's running sequences of that name, in the order they were started
+    // (one not in a timed wait adds none), and until target's delayed calls of method,
+    // soonest first.
+    std::vector<double> waitsLeft(const Component& owner, std::string_view name) const;
+    std::vector<double> invokesLeft(const Component& target, std::string_view method) const;
+
     void forget(const Component& c);  // its calls and sequences die with it
 
     // Runs the due delayed calls, then resumes the sequences whose wait is over.

@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/store/Store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -25,6 +26,7 @@ const Color kBlocked{1.0f, 0.25f, 0.2f, 0.9f};
 const Color kNoticed{1.0f, 0.5f, 0.0f, 1.0f};
 const Color kPath{0.9f, 0.3f, 1.0f, 0.9f};
 const Color kPanel{0, 0, 0, 0.6f};
+constexpr float kPanelLine = 20;  // pixels a line of the panel's 16-pixel text takes
 
 // World points to screen pixels through the active camera.
 struct Projector {
@@ -81,7 +83,32 @@ std::string secondsText(float s) {
     return b;
 }
 
+// Tenths under ten seconds, whole seconds above: "3.2 s", "84 s".
+std::string leftText(float s) {
+    char b[32];
+    std::snprintf(b, sizeof b, s < 9.95f ? "%.1f s" : "%.0f s", static_cast<double>(s));
+    return b;
+}
+
 }  // namespace
+
+std::string AiOverlay::countdownText(const CharacterDebugState::Countdown& c) {
+    return c.starts ? c.name + " in " + leftText(c.left) : c.name + " " + leftText(c.left) + " left";
+}
+
+std::string AiOverlay::panelText(const CharacterDebugState& s, double modeSeconds) {
+    std::string lines = s.name + ": " + s.mode + " for " + secondsText(static_cast<float>(modeSeconds));
+    lines += "\nsearch state " + std::to_string(s.searchState) + ", catch state " + std::to_string(s.catchState);
+    char hearing[32];
+    std::snprintf(hearing, sizeof hearing, "%.1f m", static_cast<double>(s.hearingRadius));
+    lines += "\nsees " + std::string(s.seesPlayer ? "yes" : "no") + ", ray " + (s.sightReaches ? "reaches" : "blocked") +
+             ", hearing " + hearing;
+    for (auto& c : s.countdowns) lines += "\n" + countdownText(c);
+    // The lengths, three to a line so that the panel stays narrow.
+    for (std::size_t i = 0; i < s.timers.size(); ++i)
+        lines += (i % 3 ? ", " : "\n") + s.timers[i].first + " " + secondsText(s.timers[i].second);
+    return lines;
+}
 
 std::string AiOverlay::warningFor(const CharacterDebugState& s) {
     if (s.seesPlayer || s.mode == "chase" || s.mode == "catch") return "She sees you";
@@ -108,7 +135,7 @@ void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touc
         for (auto& s : states) {
             const std::string w = warningFor(s);
             if (w.empty()) continue;
-            const UiRect r{screen.x * 0.5f - 160, 72, 320, 40};  // under the quest line
+            const UiRect r{screen.x * 0.5f - 160, 124, 320, 40};  // under the quest line and its messages
             p.rect(r.x, r.y, r.width, r.height, Color{0.35f, 0, 0, 0.7f});
             text.drawText(p, w, 24, Color{1, 0.9f, 0.8f, 1}, r, TextAnchor::MiddleCenter, false);
             break;
@@ -131,13 +158,10 @@ void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touc
             if (a && b) line(p, *a, *b, 1, kMesh);
         }
     float y = 170;  // under the play controls at the top left
-    for (auto& s : states) {
-        drawCharacter(p, text, screen, s, y);
-        y += 150;
-    }
+    for (auto& s : states) y += drawCharacter(p, text, screen, s, y) + 10;
 }
 
-void AiOverlay::drawCharacter(Painter& p, TextDrawer& text, const Vec2& screen, const CharacterDebugState& s, float y) {
+float AiOverlay::drawCharacter(Painter& p, TextDrawer& text, const Vec2& screen, const CharacterDebugState& s, float y) {
     Camera* camera = Camera::active(world_);
     Projector to{camera, screen};
     // The sight band: its bounds on both sides out to seeDistance, and the arc between.
@@ -166,21 +190,17 @@ void AiOverlay::drawCharacter(Painter& p, TextDrawer& text, const Vec2& screen, 
     for (std::size_t i = 0; i + 1 < s.path.size(); ++i)
         line3(p, to, s.path[i] + Vec3(0, 0.1f, 0), s.path[i + 1] + Vec3(0, 0.1f, 0), 3, kPath);
 
-    // The panel: mode, how long it has lasted, the timers.
+    // The panel: mode, how long it has lasted, the running timers, the timers' lengths.
     auto& clock = modes_[s.name];
     const double now = world_.time().preciseTime();
     if (clock.mode != s.mode) clock = {s.mode, now};
-    std::string lines = s.name + ": " + s.mode + " for " + secondsText(static_cast<float>(now - clock.since));
-    lines += "\nsearch state " + std::to_string(s.searchState) + ", catch state " + std::to_string(s.catchState);
-    char hearing[32];
-    std::snprintf(hearing, sizeof hearing, "%.1f m", static_cast<double>(s.hearingRadius));
-    lines += "\nsees " + std::string(s.seesPlayer ? "yes" : "no") + ", ray " + (s.sightReaches ? "reaches" : "blocked") +
-             ", hearing " + hearing;
-    for (auto& [name, value] : s.timers) lines += "\n" + name + " " + secondsText(value);
-    const UiRect r{12, y, 420, 140};
+    const std::string lines = panelText(s, now - clock.since);
+    const float height = 12 + kPanelLine * static_cast<float>(1 + std::count(lines.begin(), lines.end(), '\n'));
+    const UiRect r{12, y, 460, height};
     p.rect(r.x, r.y, r.width, r.height, kPanel);
     text.drawText(p, lines, 16, Color{1, 1, 1, 1}, UiRect{r.x + 8, r.y + 6, r.width - 16, r.height - 12}, TextAnchor::UpperLeft,
                   false);
+    return height;
 }
 
 }  // namespace hh

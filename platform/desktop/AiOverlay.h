@@ -6,8 +6,8 @@
 // character: the sight band (the bounds of the field of view out to seeDistance), the
 // hearing circle, the sight ray (green where it reaches the player, red where it is
 // blocked or too short), the last noticed point, the path still to walk on the
-// navigation mesh, and a panel with the mode, how long it has lasted and the timers;
-// and the navigation mesh itself.
+// navigation mesh, and a panel with the mode, how long it has lasted, the time left on
+// each running timer and the timers' lengths; and the navigation mesh itself.
 //
 // The fair-warning indicator (F4 turns it on and off; kept in the store under
 // "host.fairWarning", on by default on the desktop and off once touch controls show)
@@ -40,10 +40,16 @@ public:
     // The warning for a character's state: empty when there is nothing to warn of.
     static std::string warningFor(const CharacterDebugState& s);
 
+    // A running timer as the panel shows it: "search 3.2 s left", "washroom errand in 84 s".
+    static std::string countdownText(const CharacterDebugState::Countdown& c);
+    // A character's panel, one line per row, its mode having lasted modeSeconds.
+    static std::string panelText(const CharacterDebugState& s, double modeSeconds);
+
     void draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touch);
 
 private:
-    void drawCharacter(Painter& p, TextDrawer& text, const Vec2& screen, const CharacterDebugState& s, float y);
+    // Draws the character's marks and its panel at y; answers the panel's height.
+    float drawCharacter(Painter& p, TextDrawer& text, const Vec2& screen, const CharacterDebugState& s, float y);
     bool fairWarningOn(bool touch) const;
 
     World& world_;

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -65,8 +67,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"RecordTheDemo", {"--record", "/tmp/r.jsonl", "demo"}, "--record: records the game, a sim run or the bot on one seed only"},
                       BadOption{"RecordManyBotSeeds", {"--record", "/tmp/r.jsonl", "bot", "--seeds", "1..2"}, "--record: records the game"},
                       BadOption{"RecordUnwritable", {"--record", "/nonexistent-dir/r.jsonl"}, "cannot write"},
+                      BadOption{"WindowFromWithoutWindow", {"replay", "/dev/null", "--window-from", "5"}, "--window-from: needs --window"},
+                      BadOption{"WindowFromAfterTheShot", {"replay", "/dev/null", "--window", "--screenshot", "s.png", "--frames", "10", "--window-from", "11"},
+                                "a frame no later than --frames"},
                       BadOption{"ReplayMissing", {"replay", "/nonexistent-dir/r.jsonl"}, "File does not exist: /nonexistent-dir/r.jsonl"}),
     [](const auto& c) { return std::string(c.param.what); });
+
+// The writability probe of --record and --trace leaves nothing behind, whether the
+// command line is refused or taken (the run writes the file, not the parse).
+TEST(CommandLine, OutputFilesAreNotMadeByTheParse) {
+    const auto dir = makeTempDir("cli-output");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool taken;
+    };
+    const std::string file = (dir / "out.jsonl").string();
+    const std::vector<Case> cases{
+        {"recording the demo", {"--record", file, "demo"}, false},
+        {"recording many bot seeds", {"--record", file, "bot", "--seeds", "1..3"}, false},
+        {"recording a bad seed", {"--record", file, "--seed", "x", "sim", "--script", file}, false},
+        {"recording one bot seed", {"--record", file, "bot"}, true},
+        {"a trace of the demo", {"--trace", file, "demo"}, true},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        std::string err;
+        EXPECT_EQ(static_cast<bool>(parse(c.args, status, err)), c.taken) << c.what << ": " << err;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    }
+    // A file that is there already stays as it is.
+    { std::ofstream(file) << "kept\n"; }
+    int status = 0;
+    std::string err;
+    EXPECT_FALSE(parse({"--record", file, "demo"}, status, err));
+    std::ifstream in(file);
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "kept");
+}
 
 TEST(CommandLine, BotSeedsAreARangeOrOneNumber) {
     struct Case {

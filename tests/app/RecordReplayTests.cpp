@@ -171,6 +171,51 @@ TEST_F(RecordReplay, AChangeDivergesAtTheFrameItFirstShowsIn) {
     }
 }
 
+// The window's own settings are kept in the store too, but the game never reads them:
+// a run played in the window and headless is the same run.
+TEST_F(RecordReplay, TheWindowsOwnSettingsAreNoPartOfTheState) {
+    World world(WorldConfig{defaultAssetsRoot(), 1, kStep});
+    auto& store = world.provide<Store>(std::make_unique<app::TapeStore>(std::make_unique<MemoryStore>()));
+    std::string error;
+    ASSERT_TRUE(loadRoom(world, "Room", error)) << error;
+    const std::uint64_t before = app::stateDigest(world);
+    for (const char* key : {"host.fairWarning", "graphicsQuality", "dynamicResolution"}) {
+        store.getString(key, "high");
+        store.setInt(key, 1);
+        EXPECT_EQ(app::stateDigest(world), before) << key;
+    }
+    store.getInt("graphicsQualityLevel");  // only those keys: a game key read is part of it
+    EXPECT_NE(app::stateDigest(world), before);
+}
+
+// A run refused before its first frame (its scene does not load) leaves no recording;
+// a run cut short after it keeps the frames it played.
+TEST_F(RecordReplay, ARefusedRunLeavesNoFile) {
+    for (int frames : {0, 3}) {
+        {
+            World world(WorldConfig{defaultAssetsRoot(), 1, kStep});
+            world.provide<Store>(std::make_unique<app::TapeStore>(std::make_unique<MemoryStore>()));
+            std::string error;
+            auto recorder = app::Recorder::open(world, app::HostOptions{}, "Room", file, error);
+            ASSERT_TRUE(recorder) << error;
+            world.provide(std::move(recorder));
+            ASSERT_TRUE(std::filesystem::exists(file));
+            if (frames == 0) {
+                EXPECT_FALSE(world.scenes().loadFromText("{\"objects\": 5}", "bad.json", LoadMode::Single, nullptr, "Room"));
+            } else {
+                ASSERT_TRUE(loadRoom(world, "Room", error)) << error;
+                for (int i = 0; i < frames; ++i) world.step(kStep);
+            }
+        }
+        EXPECT_EQ(std::filesystem::exists(file), frames > 0) << frames << " frames";
+        if (frames > 0) {
+            app::Recording r = read();
+            EXPECT_EQ(r.frames.size(), static_cast<std::size_t>(frames));
+            EXPECT_TRUE(r.endDigest.empty()) << "cut short: no end line";
+        }
+    }
+}
+
 TEST_F(RecordReplay, AFileThatIsNotARecordingNamesTheLine) {
     const std::string header = R"({"record":"hushhouse","version":1,"seed":1,"scene":"Room","fixedStep":0.0166,"offline":false,"utcOrigin":0})";
     const std::string frame1 = R"({"f":1,"dt":0.0166,"d":"00"})";

@@ -1,0 +1,44 @@
+// The AI overlay's panel: each running timer as the time left ("search 3.2 s left",
+// "washroom errand in 84 s"), under the mode and how long it has lasted, with the
+// timers' lengths last.
+
+#include "platform/desktop/AiOverlay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace hh::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(AiOverlayPanel, RunningTimersShowTheTimeLeft) {
+    struct Case {
+        CharacterDebugState::Countdown countdown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"search", 3.24f, false}, "search 3.2 s left"},
+        {{"wait at hiding place", 1.4f, false}, "wait at hiding place 1.4 s left"},
+        {{"lost sight", 0, false}, "lost sight 0.0 s left"},
+        {{"washroom errand", 84.3f, true}, "washroom errand in 84 s"},
+        {{"walk to the washroom", 9.96f, true}, "walk to the washroom in 10 s"},
+        {{"doors close", 9.94f, true}, "doors close in 9.9 s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AiOverlay::countdownText(c.countdown), c.text);
+
+    CharacterDebugState s;
+    s.name = "Mother";
+    s.mode = "waiting at a hiding place";
+    s.searchState = 2;
+    s.hearingRadius = 4;
+    s.countdowns = {{"wait at hiding place", 1.4f, false}, {"washroom errand", 84, true}};
+    s.timers = {{"lostTime", 3}, {"patrolTime", 3}, {"wayPointWaitTime", 4}, {"time", 12}};
+    const std::string panel = AiOverlay::panelText(s, 2.6);
+    EXPECT_EQ(panel.substr(0, panel.find('\n')), "Mother: waiting at a hiding place for 2.6 s");
+    EXPECT_THAT(panel, HasSubstr("\nwait at hiding place 1.4 s left\nwashroom errand in 84 s\n"));
+    EXPECT_THAT(panel, HasSubstr("\nlostTime 3.0 s, patrolTime 3.0 s, wayPointWaitTime 4.0 s\ntime 12.0 s"));
+}
+
+}  // namespace
+}  // namespace hh::test
