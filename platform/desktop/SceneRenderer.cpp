@@ -253,6 +253,8 @@ SceneRenderer::~SceneRenderer() {
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (staticTex_) glDeleteTextures(1, &staticTex_);
+    if (staticFbo_) glDeleteFramebuffers(1, &staticFbo_);
     for (auto& [k, p] : variants_)
         if (p.id) glDeleteProgram(p.id);
     if (flat_) glDeleteProgram(flat_);
@@ -340,32 +342,122 @@ void SceneRenderer::collectGarbage() {
     }
 }
 
-bool SceneRenderer::ensureShadowMap() {
-    if (shadowFbo_) return true;
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+namespace {
+
+// A depth texture to compare against and its framebuffer; false when the driver cannot.
+bool makeDepthMap(GLuint& fbo, GLuint& tex, int size) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!ok) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    fbo = tex = 0;
+    return false;
+}
+
+}  // namespace
+
+bool SceneRenderer::ensureShadowMap() {
+    if (shadowFbo_) return true;
+    if (!makeDepthMap(shadowFbo_, shadowTex_, kShadowSize) || !makeDepthMap(staticFbo_, staticTex_, kShadowSize)) {
         logWarn("render", "no shadow map on this driver; the sun draws without shadows");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &shadowTex_);
-        shadowFbo_ = shadowTex_ = 0;
+        if (shadowFbo_) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTex_);
+            shadowFbo_ = shadowTex_ = 0;
+        }
+        return false;
     }
-    return ok;
+    staticValid_ = false;
+    return true;
+}
+
+void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const Mat4& shadowMatrix) {
+    // A caster counts as still once its pose has held for a moment, so that a door swinging
+    // or a character walking does not redraw the still map at every frame.
+    constexpr long kStillFrames = 30;
+    std::vector<StaticCaster> still;
+    std::vector<const Item*> stillItems, moving;
+    still.reserve(casters.size());
+    for (const Item* it : casters) {
+        auto geo = it->r->geometry();
+        auto [track, fresh] = casterTracks_.try_emplace(it->r);
+        CasterTrack& t = track->second;
+        // Seen for the first time it counts as still: a scene's furniture is in the first
+        // still map. Anything that then moves leaves that map until it holds again.
+        if (fresh) {
+            t.model = it->model;
+            t.mesh = geo;
+        } else if (t.model != it->model || t.mesh.lock() != geo) {
+            t.model = it->model;
+            t.mesh = geo;
+            t.movedFrame = frame_;
+        }
+        t.seenFrame = frame_;
+        if (frame_ - t.movedFrame >= kStillFrames) {
+            still.push_back({it->r, t.movedFrame});
+            stillItems.push_back(it);
+        } else {
+            moving.push_back(it);
+        }
+    }
+    if (frame_ % 120 == 0)
+        std::erase_if(casterTracks_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
+
+    auto drawCasters = [&](auto&& each) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depth_);
+        glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, &shadowMatrix[0][0]);
+        each([&](const Item& it) {
+            glUniformMatrix4fv(du_.model, 1, GL_FALSE, &it.model[0][0]);
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.shadowCasters;
+        });
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+
+    if (!staticValid_ || still != staticCasters_ || staticMatrix_ != shadowMatrix) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters([&](auto&& drawOne) {
+            for (const Item* it : stillItems) drawOne(*it);
+        });
+        staticCasters_ = std::move(still);
+        staticMatrix_ = shadowMatrix;
+        staticValid_ = true;
+    }
+    sampledShadow_ = staticTex_;
+    if (moving.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    drawCasters([&](auto&& drawOne) {
+        for (const Item* it : moving) drawOne(*it);
+    });
+    sampledShadow_ = shadowTex_;
 }
 
 void SceneRenderer::draw(World& world, int width, int height) {
@@ -386,15 +478,6 @@ void SceneRenderer::draw(World& world, int width, int height) {
     const Frustum frustum(viewProjection);
     const Vec3 camPos = cam->transform().position();
 
-    // The renderers this camera sees, with their geometry.
-    struct Item {
-        MeshRenderer* r;
-        const GpuMesh* mesh;
-        Mat4 model;
-        Vec3 centre;
-        float radius;
-        bool visible;
-    };
     std::vector<Item> items;
     items.reserve(rw.renderers().size());
     for (auto* r : rw.renderers()) {
@@ -423,31 +506,19 @@ void SceneRenderer::draw(World& world, int width, int height) {
             Vec3 up = std::abs(travel.y) > 0.99f ? vec::forward : vec::up;
             Mat4 lightView = glm::lookAtLH(Vec3(0), travel, up);
             Vec3 lc = Vec3(lightView * Vec4(centre, 1));
-            // Whole texels, so that the shadows do not crawl as the camera moves.
-            float texel = 2 * reach / static_cast<float>(kShadowSize);
-            lc.x = std::floor(lc.x / texel) * texel;
-            lc.y = std::floor(lc.y / texel) * texel;
+            // On a coarse grid of whole texels: the shadows do not crawl as the camera moves,
+            // and the still casters' map is kept while the camera stays in a cell.
+            float cell = reach / 4;
+            lc = glm::round(lc / cell) * cell;
             Mat4 proj = glm::orthoLH_NO(lc.x - reach, lc.x + reach, lc.y - reach, lc.y + reach, lc.z - 60, lc.z + 60);
             shadowMatrix = proj * lightView;
             lightFrustum = Frustum(shadowMatrix);
 
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glViewport(0, 0, kShadowSize, kShadowSize);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            glUseProgram(depth_);
-            glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, &shadowMatrix[0][0]);
-            for (auto& it : items) {
-                if (!it.r->castShadows || it.r->look().transparent() || !lightFrustum.sees(it.centre, it.radius)) continue;
-                glUniformMatrix4fv(du_.model, 1, GL_FALSE, &it.model[0][0]);
-                glBindVertexArray(it.mesh->vao);
-                glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
+            std::vector<const Item*> casters;
+            for (auto& it : items)
+                if (it.r->castShadows && !it.r->look().transparent() && lightFrustum.sees(it.centre, it.radius))
+                    casters.push_back(&it);
+            drawShadowMap(casters, shadowMatrix);
             shadowed = true;
             stats_.shadows = true;
         }
@@ -469,7 +540,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     const int shadowTaps = !shadowed ? 0 : q == RenderQuality::High ? 4 : 1;
     const Vec3 sky = linearish(rw.ambient().sky, 1), ground = linearish(rw.ambient().ground, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);  // the shadow sampler always sees a depth texture when one exists
+    glBindTexture(GL_TEXTURE_2D, shadowed ? sampledShadow_ : shadowTex_);  // the shadow sampler always sees a depth texture when one exists
     glActiveTexture(GL_TEXTURE0);
 
     std::vector<PointLight> points;

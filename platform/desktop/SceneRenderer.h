@@ -15,9 +15,11 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace hh {
 
+class MeshRenderer;
 class ParticleDrawer;
 class World;
 
@@ -51,6 +53,7 @@ public:
         bool shadows = false;
         int lightsUsed = 0;      // point lights shaded, summed over the draws
         int shadowedDraws = 0;   // draws that sample the shadow map
+        int shadowCasters = 0;   // objects drawn into the shadow map this frame
     };
     const Stats& stats() const { return stats_; }
 
@@ -68,6 +71,19 @@ private:
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);
     void collectGarbage();
     bool ensureShadowMap();
+    // An object this camera may draw, with its geometry.
+    struct Item {
+        MeshRenderer* r;
+        const GpuMesh* mesh;
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        bool visible;
+    };
+    // Fills the shadow map for this frame: the casters that stand still are kept in a map of
+    // their own, redrawn only when one of them moves, appears or goes, or the map's place
+    // changes; the moving ones are drawn each frame over a copy of it.
+    void drawShadowMap(const std::vector<const Item*>& casters, const Mat4& shadowMatrix);
 
     // What a lit shader variant leaves in or out.
     struct Variant {
@@ -99,7 +115,25 @@ private:
     std::unordered_map<int, LitProgram> variants_;
     GLint flatModel_ = -1, flatViewProjection_ = -1, flatColor_ = -1;
     DepthUniforms du_{};
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;      // the map the frame samples when something moves
+    GLuint staticFbo_ = 0, staticTex_ = 0;      // the still casters only
+    GLuint sampledShadow_ = 0;                  // the one of the two this frame samples
+    // Each caster's last pose, to tell the still from the moving.
+    struct CasterTrack {
+        Mat4 model;
+        std::weak_ptr<const MeshData> mesh;
+        long movedFrame = -1000;  // frame of its last change of pose or mesh
+        long seenFrame = 0;
+    };
+    std::unordered_map<const MeshRenderer*, CasterTrack> casterTracks_;
+    struct StaticCaster {
+        const MeshRenderer* r;
+        long movedFrame;
+        bool operator==(const StaticCaster&) const = default;
+    };
+    std::vector<StaticCaster> staticCasters_;  // what the static map holds
+    Mat4 staticMatrix_{0};
+    bool staticValid_ = false;
     GLuint whiteTex_ = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<const TextureImage*, GpuTexture> textures_;

@@ -3,6 +3,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "tests/desktop/DesktopFixture.h"
 
@@ -107,6 +108,45 @@ TEST_F(DesktopTest, TheSunCastsShadowsOfObjectsOnTheFloor) {
     EXPECT_LT(shadowed, open - 0.2f);
     obj("Sun").getComponent<Light>()->shadows = false;
     EXPECT_NEAR(brightness(shot().pixel(160, 72)), open, 0.05f);
+}
+
+
+TEST_F(DesktopTest, ShadowsFollowWhatMovesWhileStillCastersAreDrawnOnlyWhenSomethingChanges) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
+        {"name": "Block", "transform": {"position": [0, 2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]}
+    ]})");
+    auto under = [&] { return brightness(shot().pixel(160, 72)); };
+    const float open = brightness(shot().pixel(160, 200));
+    EXPECT_EQ(client->stats().shadowCasters, 2);
+    EXPECT_LT(under(), open - 0.2f);
+    EXPECT_EQ(client->stats().shadowCasters, 0);  // nothing moved: the kept map serves
+
+    // Moved aside, the block takes its shadow along at once and is drawn alone, over the
+    // kept floor, until it holds still.
+    obj("Block").transform().setPosition({3, 2, 0});
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_EQ(client->stats().shadowCasters, 1);
+    frames(40);
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_EQ(client->stats().shadowCasters, 0);
+
+    obj("Block").transform().setPosition({0, 2, 0});
+    EXPECT_LT(under(), open - 0.2f);
+    frames(40);
+    EXPECT_LT(under(), open - 0.2f);
+    // A caster that stops casting, or goes, leaves no shadow behind.
+    obj("Block").getComponent<MeshRenderer>()->castShadows = false;
+    EXPECT_NEAR(under(), open, 0.05f);
+    obj("Block").getComponent<MeshRenderer>()->castShadows = true;
+    EXPECT_LT(under(), open - 0.2f);
+    obj("Block").setActive(false);
+    EXPECT_NEAR(under(), open, 0.05f);
 }
 
 
