@@ -17,6 +17,9 @@ namespace hh {
 
 namespace {
 
+// Built, like the fragment shader below, with the variant's defines in front. With
+// VERTEX_LAMPS the lamps' diffuse light is summed per vertex (on meshes made fine enough
+// for it); with VERTEX_SUN the sky and the sun are too, and the fragment only multiplies.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,17 +27,51 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+out vec2 vUv;
+#if VERTEX_SUN
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+out vec3 vLight;
+#else
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
+#if SHADOW_TAPS > 0
 out vec4 vShadow;
+#endif
+#endif
+#if VERTEX_LAMPS && POINTS > 0
+uniform vec3 uPointPosition[POINTS];
+uniform vec3 uPointColor[POINTS];
+uniform float uPointInvRange2[POINTS];
+out vec3 vLamps;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
     vUv = aUv;
+#if VERTEX_LAMPS && POINTS > 0
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < POINTS; ++i) {
+        vec3 toLight = uPointPosition[i] - w.xyz;
+        float d2 = dot(toLight, toLight);
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float k = clamp(1.0 - d2 * uPointInvRange2[i], 0.0, 1.0);
+        lamps += uPointColor[i] * (max(dot(n, l), 0.0) * k * k);
+    }
+    vLamps = lamps;
+#endif
+#if VERTEX_SUN
+    vLight = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
+#else
+    vWorld = w.xyz;
+    vNormal = n;
+#if SHADOW_TAPS > 0
     vShadow = uShadowMatrix * w;
+#endif
+#endif
     gl_Position = uViewProjection * w;
 }
 )";
@@ -43,28 +80,34 @@ void main() {
 // front. Colours arrive linear: converted once on the CPU, and texels by the driver
 // (the scene's textures are sRGB).
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadow;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+#if TEXTURED
+uniform float uTiling;
+uniform sampler2D uTexture;
+#endif
+#if VERTEX_LAMPS && POINTS > 0
+in vec3 vLamps;
+#endif
+#if VERTEX_SUN
+in vec3 vLight;
+#else
+in vec3 vWorld;
+in vec3 vNormal;
 uniform float uSmoothness;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-#if TEXTURED
-uniform float uTiling;
-uniform sampler2D uTexture;
-#endif
 #if SHADOW_TAPS > 0
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
-#if POINTS > 0
+#if !VERTEX_LAMPS && POINTS > 0
 uniform vec3 uPointPosition[POINTS];
 uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange2[POINTS];
@@ -88,6 +131,7 @@ float sunVisibility(float ndl) {
     return 1.0;
 #endif
 }
+#endif
 
 void main() {
 #if TEXTURED
@@ -98,6 +142,9 @@ void main() {
     vec3 albedo = uColor.rgb;
     float alpha = uColor.a;
 #endif
+#if VERTEX_SUN
+    vec3 diffuse = vLight;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #if SPECULAR
@@ -118,7 +165,7 @@ void main() {
         specular += sun * specStrength * pow(max(dot(n, h), 0.0), shininess);
 #endif
     }
-#if POINTS > 0
+#if !VERTEX_LAMPS && POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
         float d2 = dot(toLight, toLight);
@@ -132,8 +179,12 @@ void main() {
 #endif
     }
 #endif
+#endif
+#if VERTEX_LAMPS && POINTS > 0
+    diffuse += vLamps;
+#endif
     vec3 color = albedo * diffuse + uEmission;
-#if SPECULAR
+#if SPECULAR && !VERTEX_SUN
     color += specular;
 #endif
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
@@ -225,10 +276,11 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
     if (it != variants_.end()) return it->second.id ? &it->second : nullptr;
     std::string defines = "#define POINTS " + std::to_string(v.points) + "\n#define SHADOW_TAPS " +
                           std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
-                          "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
-    std::string fragment = defines + kLitFragment;
+                          "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n#define VERTEX_LAMPS " +
+                          (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") + "\n";
+    std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     LitProgram p;
-    p.id = gl::compileProgram(dialect_, kLitVertex, fragment.c_str(), "lit");
+    p.id = gl::compileProgram(dialect_, vertex.c_str(), fragment.c_str(), "lit");
     if (p.id) {
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.u = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
@@ -248,6 +300,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.fineVao) glDeleteVertexArrays(1, &m.fineVao);
+        if (m.fineVbo) glDeleteBuffers(1, &m.fineVbo);
+        if (m.fineIbo) glDeleteBuffers(1, &m.fineIbo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
@@ -261,7 +316,44 @@ SceneRenderer::~SceneRenderer() {
     if (depth_) glDeleteProgram(depth_);
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshData>& m) {
+// The mesh's vertices interleaved as the lit and depth shaders read them, and its
+// triangles; indices out of range would read past the buffer, so such triangles are dropped.
+void SceneRenderer::uploadVertices(const MeshData& m, std::vector<float>& vertices, std::vector<std::uint32_t>& indices) {
+    vertices.reserve(m.vertices.size() * 8);
+    bool uvs = m.uvs.size() == m.vertices.size();
+    bool normals = m.normals.size() == m.vertices.size();
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3& p = m.vertices[i];
+        Vec3 n = normals ? m.normals[i] : vec::up;
+        Vec2 t = uvs ? m.uvs[i] : Vec2(0);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    indices.reserve(m.indices.size());
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        if (m.indices[t] < m.vertices.size() && m.indices[t + 1] < m.vertices.size() &&
+            m.indices[t + 2] < m.vertices.size())
+            indices.insert(indices.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+}
+
+void SceneRenderer::bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
+                                 const std::vector<std::uint32_t>& indices) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshData>& m) {
     if (!m || m->indices.empty()) return nullptr;
     auto it = meshes_.find(m.get());
     if (it != meshes_.end() && it->second.source.lock() == m) return &it->second;
@@ -274,39 +366,84 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const
         glGenBuffers(1, &g.ibo);
     }
     std::vector<float> vertices;
-    vertices.reserve(m->vertices.size() * 8);
-    bool uvs = m->uvs.size() == m->vertices.size();
-    bool normals = m->normals.size() == m->vertices.size();
-    for (std::size_t i = 0; i < m->vertices.size(); ++i) {
-        const Vec3& p = m->vertices[i];
-        Vec3 n = normals ? m->normals[i] : vec::up;
-        Vec2 t = uvs ? m->uvs[i] : Vec2(0);
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-    }
-    // Indices out of range would read past the buffer: such triangles are dropped.
     std::vector<std::uint32_t> indices;
-    indices.reserve(m->indices.size());
-    for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3)
-        if (m->indices[t] < m->vertices.size() && m->indices[t + 1] < m->vertices.size() &&
-            m->indices[t + 2] < m->vertices.size())
-            indices.insert(indices.end(), {m->indices[t], m->indices[t + 1], m->indices[t + 2]});
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindVertexArray(0);
+    uploadVertices(*m, vertices, indices);
+    bindVertices(g.vao, g.vbo, g.ibo, vertices, indices);
     g.count = static_cast<GLsizei>(indices.size());
+    g.fineMade = false;  // cut again from the new mesh when asked for
+    g.fineCount = 0;
     meshes_[m.get()] = g;
     return &meshes_[m.get()];
+}
+
+namespace {
+
+// Cuts a mesh's triangles in halves across their longest edge until no edge is longer than
+// the cell. Corners made on an edge are shared by the triangles that cut the same edge.
+struct Cutter {
+    std::vector<float>& vertices;  // position, normal, texture coordinates; 8 floats each
+    std::vector<std::uint32_t>& indices;
+    float cell2;
+    std::unordered_map<std::uint64_t, std::uint32_t> midpoints{};
+
+    Vec3 position(std::uint32_t i) const { return {vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]}; }
+    std::uint32_t midpoint(std::uint32_t a, std::uint32_t b) {
+        std::uint64_t key = (std::uint64_t{std::min(a, b)} << 32) | std::max(a, b);
+        auto [it, fresh] = midpoints.try_emplace(key, 0);
+        if (fresh) {
+            it->second = static_cast<std::uint32_t>(vertices.size() / 8);
+            for (int k = 0; k < 8; ++k)
+                vertices.push_back((vertices[std::size_t{a} * 8 + k] + vertices[std::size_t{b} * 8 + k]) * 0.5f);
+        }
+        return it->second;
+    }
+    void cut(std::uint32_t a, std::uint32_t b, std::uint32_t c, int depth) {
+        Vec3 pa = position(a), pb = position(b), pc = position(c);
+        float ab = glm::dot(pb - pa, pb - pa), bc = glm::dot(pc - pb, pc - pb), ca = glm::dot(pa - pc, pa - pc);
+        float longest = std::max({ab, bc, ca});
+        if (longest <= cell2 || depth == 0) {
+            indices.insert(indices.end(), {a, b, c});
+        } else if (longest == ab) {
+            std::uint32_t m = midpoint(a, b);
+            cut(a, m, c, depth - 1);
+            cut(m, b, c, depth - 1);
+        } else if (longest == bc) {
+            std::uint32_t m = midpoint(b, c);
+            cut(a, b, m, depth - 1);
+            cut(a, m, c, depth - 1);
+        } else {
+            std::uint32_t m = midpoint(c, a);
+            cut(a, b, m, depth - 1);
+            cut(m, b, c, depth - 1);
+        }
+    }
+};
+
+}  // namespace
+
+void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
+    // Lamps lit per vertex need vertices across a floor or a wall, not only at its corners:
+    // no edge longer than this (in the mesh's own units, which the scene's objects mostly
+    // keep at one to one).
+    constexpr float kCell = 0.75f;
+    constexpr int kMaxDepth = 12;
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+    uploadVertices(m, vertices, indices);
+    const std::size_t coarse = indices.size();
+    std::vector<std::uint32_t> fine;
+    fine.reserve(coarse);
+    Cutter cutter{vertices, fine, kCell * kCell};
+    for (std::size_t t = 0; t + 2 < coarse; t += 3) cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
+    g.fineMade = true;
+    if (fine.size() == coarse) return;  // nothing to cut: the mesh as it is serves
+    if (!g.fineVao) {
+        glGenVertexArrays(1, &g.fineVao);
+        glGenBuffers(1, &g.fineVbo);
+        glGenBuffers(1, &g.fineIbo);
+    }
+    bindVertices(g.fineVao, g.fineVbo, g.fineIbo, vertices, fine);
+    g.fineCount = static_cast<GLsizei>(fine.size());
 }
 
 GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
@@ -327,6 +464,9 @@ void SceneRenderer::collectGarbage() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            if (it->second.fineVao) glDeleteVertexArrays(1, &it->second.fineVao);
+            if (it->second.fineVbo) glDeleteBuffers(1, &it->second.fineVbo);
+            if (it->second.fineIbo) glDeleteBuffers(1, &it->second.fineIbo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -483,7 +623,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     for (auto* r : rw.renderers()) {
         if (!cam->draws(r->object().layer())) continue;
         auto geo = r->geometry();
-        const GpuMesh* gm = meshFor(geo);
+        GpuMesh* gm = meshFor(geo);
         if (!gm || gm->count == 0) continue;
         Vec3 c = r->worldCentre();
         float rad = r->worldRadius();
@@ -593,26 +733,30 @@ void SceneRenderer::draw(World& world, int width, int height) {
         }
         GLuint texture = textureFor(m.image());
         Variant v;
-        v.points = count == 0 ? 0 : count == 1 ? 1 : count == 2 ? 2 : count <= 4 ? 4 : 8;
+        v.points = count;
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
         v.specular = q != RenderQuality::Low && m.smoothness > 0;
         v.textured = texture != whiteTex_;
+        // Below high, the lamps light per vertex (a glossy surface keeps the sun's highlight
+        // at medium); at low the sky and the sun do too.
+        v.vertexLamps = q != RenderQuality::High;
+        v.vertexSun = q == RenderQuality::Low;
+        if (v.vertexSun) v.shadowTaps = 0;
+        if (v.vertexLamps && !it.mesh->fineMade)
+            if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
         const LitProgram* p = litFor(v);
         if (!p) return;
         use(*p);
         const LitUniforms& lu = p->u;
         if (v.points) {
-            // Slots beyond the chosen lights stay dark: no colour, no reach.
             std::array<Vec3, kMaxPointLights> pos{}, col{};
             std::array<float, kMaxPointLights> invRange2{};
-            invRange2.fill(1);
             for (int k = 0; k < count; ++k) {
                 auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
                 pos[static_cast<std::size_t>(k)] = pl.position;
                 col[static_cast<std::size_t>(k)] = pl.color;
                 invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
             }
-            for (int k = count; k < v.points; ++k) pos[static_cast<std::size_t>(k)] = it.centre + Vec3(0, 1e4f, 0);
             glUniform3fv(lu.pointPosition, v.points, &pos[0].x);
             glUniform3fv(lu.pointColor, v.points, &col[0].x);
             glUniform1fv(lu.pointInvRange2, v.points, invRange2.data());
@@ -632,10 +776,16 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+        if (v.vertexLamps && it.mesh->fineCount > 0) {
+            glBindVertexArray(it.mesh->fineVao);
+            glDrawElements(GL_TRIANGLES, it.mesh->fineCount, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += it.mesh->fineCount / 3;  // the cut mesh, when it differs
+        } else {
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += it.mesh->count / 3;
+        }
         ++stats_.drawCalls;
-        stats_.triangles += it.mesh->count / 3;
     };
     if (settings_.constantColour) {
         glUseProgram(flat_);

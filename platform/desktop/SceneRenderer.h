@@ -62,19 +62,27 @@ private:
         std::weak_ptr<const MeshData> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        // The same surface cut into small triangles, for lighting per vertex; made on first use.
+        GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
+        GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
+        bool fineMade = false;
     };
     struct GpuTexture {
         std::weak_ptr<const TextureImage> source;
         GLuint id = 0;
     };
-    const GpuMesh* meshFor(const std::shared_ptr<const MeshData>& m);
+    GpuMesh* meshFor(const std::shared_ptr<const MeshData>& m);
+    void makeFine(GpuMesh& g, const MeshData& m);
+    static void uploadVertices(const MeshData& m, std::vector<float>& vertices, std::vector<std::uint32_t>& indices);
+    static void bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
+                             const std::vector<std::uint32_t>& indices);
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);
     void collectGarbage();
     bool ensureShadowMap();
     // An object this camera may draw, with its geometry.
     struct Item {
         MeshRenderer* r;
-        const GpuMesh* mesh;
+        GpuMesh* mesh;
         Mat4 model;
         Vec3 centre;
         float radius;
@@ -87,11 +95,16 @@ private:
 
     // What a lit shader variant leaves in or out.
     struct Variant {
-        int points = 0;      // 0, 1, 2, 4 or 8 point lights (unused slots are dark)
+        int points = 0;      // point lights, 0 to kMaxPointLights
         int shadowTaps = 0;  // 0 (no shadow map), 1 or 4
         bool specular = false;
         bool textured = false;
-        int key() const { return points * 100 + shadowTaps * 10 + (specular ? 2 : 0) + (textured ? 1 : 0); }
+        bool vertexLamps = false;  // the lamps' diffuse light per vertex, not per pixel
+        bool vertexSun = false;    // the sky and the sun too (then no shadow and no highlight)
+        int key() const {
+            return points * 1000 + shadowTaps * 100 + (vertexSun ? 20 : vertexLamps ? 10 : 0) + (specular ? 2 : 0) +
+                   (textured ? 1 : 0);
+        }
     };
     struct LitUniforms {
         GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, smoothness, tiling, texture,

@@ -200,6 +200,31 @@ INSTANTIATE_TEST_SUITE_P(Desktop, LampCulling,
                                            LampCase{"NineAtLow", RenderQuality::Low, 9, 4, 1.5f, 2}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A lamp low over a wide floor of two triangles pools its light under it at every
+// quality: lit per vertex below high, the floor is cut fine enough for the pool to show.
+class LampPool : public DesktopTest, public ::testing::WithParamInterface<RenderQuality> {};
+
+TEST_P(LampPool, ALampPoolsItsLightOnAWideFloorAtEachQuality) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [12, 1, 12], "color": "#ffffff"}]},
+        {"name": "Lamp", "transform": {"position": [0, 1, 0]},
+         "components": [{"type": "Light", "kind": "Point", "range": 2.5, "intensity": 1.2}]}
+    ]})");
+    client->setQuality(GetParam());
+    FrameImage img = shot();
+    float under = brightness(img.pixel(160, 120));
+    float aside = brightness(img.pixel(160 + 100, 120));  // about 3 m away, out of reach
+    EXPECT_GT(under, aside + 0.3f);
+    EXPECT_LT(aside, 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, LampPool,
+                         ::testing::Values(RenderQuality::Low, RenderQuality::Medium, RenderQuality::High),
+                         [](const auto& p) { return std::string(renderQualityName(p.param)); });
+
 // The sun's shadow at each quality: soft at high, plain at medium, none at low, where
 // the floor under the block is as bright as the open floor.
 struct ShadowCase {
