@@ -46,7 +46,9 @@ out vec4 vShadow;
 uniform vec3 uPointPosition[POINTS];
 uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange2[POINTS];
+#if !VERTEX_SUN
 out vec3 vLamps;
+#endif
 #endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
@@ -61,10 +63,21 @@ void main() {
         float k = clamp(1.0 - d2 * uPointInvRange2[i], 0.0, 1.0);
         lamps += uPointColor[i] * (max(dot(n, l), 0.0) * k * k);
     }
+#if !VERTEX_SUN
     vLamps = lamps;
 #endif
+#endif
 #if VERTEX_SUN
-    vLight = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
+    vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
+#if POINTS > 0
+    light += lamps;
+#endif
+#if GAMMA_SPACE
+    // (albedo * light) ^ (1 / 2.2) is albedo ^ (1 / 2.2) * light ^ (1 / 2.2): the light's
+    // share of the encoding is made here, and the texels are read still encoded.
+    light = pow(light, vec3(1.0 / 2.2));
+#endif
+    vLight = light;
 #else
     vWorld = w.xyz;
     vNormal = n;
@@ -88,7 +101,7 @@ uniform vec3 uEmission;
 uniform float uTiling;
 uniform sampler2D uTexture;
 #endif
-#if VERTEX_LAMPS && POINTS > 0
+#if VERTEX_LAMPS && POINTS > 0 && !VERTEX_SUN
 in vec3 vLamps;
 #endif
 #if VERTEX_SUN
@@ -180,14 +193,18 @@ void main() {
     }
 #endif
 #endif
-#if VERTEX_LAMPS && POINTS > 0
+#if VERTEX_LAMPS && POINTS > 0 && !VERTEX_SUN
     diffuse += vLamps;
 #endif
     vec3 color = albedo * diffuse + uEmission;
 #if SPECULAR && !VERTEX_SUN
     color += specular;
 #endif
+#if GAMMA_SPACE
+    fragColor = vec4(min(color, vec3(1.0)), alpha);
+#else
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+#endif
 }
 )";
 
@@ -269,6 +286,16 @@ SceneRenderer::SceneRenderer(gl::Dialect dialect) : dialect_(dialect) {
     }
     const unsigned char white[4] = {255, 255, 255, 255};
     whiteTex_ = gl::uploadTexture(1, 1, white, true, false);
+    // The scene's textures as stored, without the driver's decoding, for shading in the
+    // encoded space; sampled as their own settings are (repeating, mipmapped).
+    if (epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+        glGenSamplers(1, &encodedSampler_);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
 }
 
 const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
@@ -277,7 +304,8 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
     std::string defines = "#define POINTS " + std::to_string(v.points) + "\n#define SHADOW_TAPS " +
                           std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
                           "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n#define VERTEX_LAMPS " +
-                          (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") + "\n";
+                          (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") +
+                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n";
     std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     LitProgram p;
     p.id = gl::compileProgram(dialect_, vertex.c_str(), fragment.c_str(), "lit");
@@ -306,6 +334,7 @@ SceneRenderer::~SceneRenderer() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (encodedSampler_) glDeleteSamplers(1, &encodedSampler_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (staticTex_) glDeleteTextures(1, &staticTex_);
@@ -741,6 +770,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         // at medium); at low the sky and the sun do too.
         v.vertexLamps = q != RenderQuality::High;
         v.vertexSun = q == RenderQuality::Low;
+        v.gammaSpace = v.vertexSun && (!v.textured || encodedSampler_);
         if (v.vertexSun) v.shadowTaps = 0;
         if (v.vertexLamps && !it.mesh->fineMade)
             if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
@@ -767,10 +797,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
         glm::mat3 normal(normal4);
         glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
-        Vec3 albedo = v.textured ? Vec3(1) : linearish(m.color, 1);
+        // Material colours are written encoded: as they are for shading in that space.
+        Vec3 albedo = v.textured ? Vec3(1) : v.gammaSpace ? Vec3(m.color.r, m.color.g, m.color.b) : linearish(m.color, 1);
         glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
-        Vec3 emission = linearish(m.emission, 1);
+        Vec3 emission = v.gammaSpace ? Vec3(m.emission.r, m.emission.g, m.emission.b) : linearish(m.emission, 1);
         glUniform3fv(lu.emission, 1, &emission.x);
+        glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
         glUniform1f(lu.smoothness, clamp01(m.smoothness));
         glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
@@ -817,6 +849,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glFrontFace(GL_CW);
     particles_->draw(world, viewProjection, camPos);
     glDisable(GL_CULL_FACE);

@@ -101,9 +101,10 @@ private:
         bool textured = false;
         bool vertexLamps = false;  // the lamps' diffuse light per vertex, not per pixel
         bool vertexSun = false;    // the sky and the sun too (then no shadow and no highlight)
+        bool gammaSpace = false;   // with vertexSun: shaded in the encoded space, no per-pixel encoding
         int key() const {
-            return points * 1000 + shadowTaps * 100 + (vertexSun ? 20 : vertexLamps ? 10 : 0) + (specular ? 2 : 0) +
-                   (textured ? 1 : 0);
+            return points * 1000 + shadowTaps * 100 + (gammaSpace ? 30 : vertexSun ? 20 : vertexLamps ? 10 : 0) +
+                   (specular ? 2 : 0) + (textured ? 1 : 0);
         }
     };
     struct LitUniforms {
@@ -148,6 +149,7 @@ private:
     Mat4 staticMatrix_{0};
     bool staticValid_ = false;
     GLuint whiteTex_ = 0;
+    GLuint encodedSampler_ = 0;  // reads sRGB textures without decoding them; 0 when the driver cannot
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<const TextureImage*, GpuTexture> textures_;
     long frame_ = 0;
