@@ -453,8 +453,9 @@ struct Cutter {
 void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
     // Lamps lit per vertex need vertices across a floor or a wall, not only at its corners:
     // no edge longer than this (in the mesh's own units, which the scene's objects mostly
-    // keep at one to one).
-    constexpr float kCell = 0.75f;
+    // keep at one to one). Finer cuts show a pool's edge better but cost vertices, which a
+    // software rasteriser shades on one thread.
+    constexpr float kCell = 1.5f;
     constexpr int kMaxDepth = 12;
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
