@@ -399,6 +399,11 @@ SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshD
     uploadVertices(*m, vertices, indices);
     bindVertices(g.vao, g.vbo, g.ibo, vertices, indices);
     g.count = static_cast<GLsizei>(indices.size());
+    g.lo = g.hi = m->vertices.empty() ? Vec3(0) : m->vertices.front();
+    for (const Vec3& p : m->vertices) {
+        g.lo = glm::min(g.lo, p);
+        g.hi = glm::max(g.hi, p);
+    }
     g.fineMade = false;  // cut again from the new mesh when asked for
     g.fineCount = 0;
     meshes_[m.get()] = g;
@@ -657,7 +662,14 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (!gm || gm->count == 0) continue;
         Vec3 c = r->worldCentre();
         float rad = r->worldRadius();
-        items.push_back({r, gm, r->transform().localToWorld(), c, rad, frustum.sees(c, rad)});
+        Mat4 model = r->transform().localToWorld();
+        // The mesh's box in the world: its centre moved, its half size through the absolute
+        // rotation and scale.
+        Vec3 boxCentre = Vec3(model * Vec4((gm->lo + gm->hi) * 0.5f, 1));
+        glm::mat3 linear(model);
+        for (int k = 0; k < 3; ++k) linear[k] = glm::abs(linear[k]);
+        Vec3 boxHalf = linear * ((gm->hi - gm->lo) * 0.5f);
+        items.push_back({r, gm, model, c, rad, boxCentre, boxHalf, frustum.sees(c, rad)});
     }
 
     // The sun and its shadow map, fitted around the part of the view near the camera.
@@ -752,8 +764,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
         std::array<std::pair<float, int>, kMaxPointLights> chosen{};
         int count = 0;
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            float d = glm::distance(points[static_cast<std::size_t>(i)].position, it.centre);
-            if (d > points[static_cast<std::size_t>(i)].range + it.radius) continue;
+            const PointLight& pl = points[static_cast<std::size_t>(i)];
+            // A lamp lights nothing beyond its range: it must reach the object's box, which
+            // for a floor or a wall is much closer to its surface than its bounding sphere.
+            Vec3 outside = glm::max(glm::abs(pl.position - it.boxCentre) - it.boxHalf, Vec3(0));
+            if (glm::dot(outside, outside) >= pl.range * pl.range) continue;
+            float d = glm::distance(pl.position, it.centre);
             if (count < maxLights) {
                 chosen[static_cast<std::size_t>(count++)] = {d, i};
             } else {

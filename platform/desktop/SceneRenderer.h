@@ -64,6 +64,7 @@ private:
         std::weak_ptr<const MeshData> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        Vec3 lo{0}, hi{0};  // the box round its vertices
         // The same surface cut into small triangles, for lighting per vertex; made on first use.
         GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
         GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
@@ -88,6 +89,7 @@ private:
         Mat4 model;
         Vec3 centre;
         float radius;
+        Vec3 boxCentre, boxHalf;  // the mesh's box in the world, axis-aligned
         bool visible;
     };
     // Fills the shadow map for this frame: the casters that stand still are kept in a map of

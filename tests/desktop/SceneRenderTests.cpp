@@ -195,6 +195,8 @@ TEST_P(LampCulling, AnObjectIsShadedByTheLampsThatReachItUpToTheQualitysCount) {
 INSTANTIATE_TEST_SUITE_P(Desktop, LampCulling,
                          ::testing::Values(LampCase{"ThreeInReach", RenderQuality::High, 3, 4, 1.5f, 3},
                                            LampCase{"NoneInReach", RenderQuality::High, 3, 1, -6, 0},
+                                           // Within reach of the wall's bounding sphere, not of the wall.
+                                           LampCase{"BesideTheWallOutOfReach", RenderQuality::High, 1, 1, 0.2f, 0},
                                            LampCase{"NineAtHigh", RenderQuality::High, 9, 4, 1.5f, 8},
                                            LampCase{"NineAtMedium", RenderQuality::Medium, 9, 4, 1.5f, 4},
                                            LampCase{"NineAtLow", RenderQuality::Low, 9, 4, 1.5f, 2}),
