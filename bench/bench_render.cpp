@@ -145,6 +145,7 @@ void BM_HouseFrameInWindow(benchmark::State& state) {
     state.counters["triangles"] = s.triangles;
     state.counters["lights"] = s.lightsUsed;
     state.counters["shadowedDraws"] = s.shadowedDraws;
+    state.counters["shadowCasters"] = s.shadowCasters;
     state.SetLabel(s.renderer);
 }
 BENCHMARK(BM_HouseFrameInWindow)
@@ -238,6 +239,19 @@ void BM_DemonRealmFrameInWindow(benchmark::State& state) {
     auto s = client->stats();
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    // With HH_SHOT_DIR set, the place is kept there at each quality, for a look at what
+    // each one gives up.
+    const char* dir = std::getenv("HH_SHOT_DIR");
+    if (!dir || !state.range(0)) return;
+    for (auto q : {hh::RenderQuality::Low, hh::RenderQuality::Medium, hh::RenderQuality::High}) {
+        client->setQuality(q);
+        for (int i = 0; i < 2; ++i) {
+            place();
+            client->frame(1.0f / 60.0f);
+        }
+        client->capture().writePng(std::filesystem::path(dir) / ("demonrealm-view" + std::to_string(state.range(1)) + "-" +
+                                                                 hh::renderQualityName(q) + ".png"));
+    }
 }
 BENCHMARK(BM_DemonRealmFrameInWindow)
     ->ArgNames({"current", "view"})

@@ -60,6 +60,7 @@ public:
         bool shadows = false;
         int lightsUsed = 0;          // point lights shaded, summed over the draws
         int shadowedDraws = 0;       // draws that sample the sun's shadow map
+        int shadowCasters = 0;       // objects drawn into the shadow map this frame
         std::string renderer;        // "GL version on renderer (video driver)"
     };
     Stats stats() const;

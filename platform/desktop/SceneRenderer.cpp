@@ -17,6 +17,9 @@ namespace hh {
 
 namespace {
 
+// Built, like the fragment shader below, with the variant's defines in front. With
+// VERTEX_LAMPS the lamps' diffuse light is summed per vertex (on meshes made fine enough
+// for it); with VERTEX_SUN the sky and the sun are too, and the fragment only multiplies.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,17 +27,64 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+out vec2 vUv;
+#if VERTEX_SUN
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+out vec3 vLight;
+#else
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
+#if SHADOW_TAPS > 0
 out vec4 vShadow;
+#endif
+#endif
+#if VERTEX_LAMPS && POINTS > 0
+uniform vec3 uPointPosition[POINTS];
+uniform vec3 uPointColor[POINTS];
+uniform float uPointInvRange2[POINTS];
+#if !VERTEX_SUN
+out vec3 vLamps;
+#endif
+#endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
     vUv = aUv;
+#if VERTEX_LAMPS && POINTS > 0
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < POINTS; ++i) {
+        vec3 toLight = uPointPosition[i] - w.xyz;
+        float d2 = dot(toLight, toLight);
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float k = clamp(1.0 - d2 * uPointInvRange2[i], 0.0, 1.0);
+        lamps += uPointColor[i] * (max(dot(n, l), 0.0) * k * k);
+    }
+#if !VERTEX_SUN
+    vLamps = lamps;
+#endif
+#endif
+#if VERTEX_SUN
+    vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
+#if POINTS > 0
+    light += lamps;
+#endif
+#if GAMMA_SPACE
+    // (albedo * light) ^ (1 / 2.2) is albedo ^ (1 / 2.2) * light ^ (1 / 2.2): the light's
+    // share of the encoding is made here, and the texels are read still encoded.
+    light = pow(light, vec3(1.0 / 2.2));
+#endif
+    vLight = light;
+#else
+    vWorld = w.xyz;
+    vNormal = n;
+#if SHADOW_TAPS > 0
     vShadow = uShadowMatrix * w;
+#endif
+#endif
     gl_Position = uViewProjection * w;
 }
 )";
@@ -43,28 +93,34 @@ void main() {
 // front. Colours arrive linear: converted once on the CPU, and texels by the driver
 // (the scene's textures are sRGB).
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadow;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+#if TEXTURED
+uniform float uTiling;
+uniform sampler2D uTexture;
+#endif
+#if VERTEX_LAMPS && POINTS > 0 && !VERTEX_SUN
+in vec3 vLamps;
+#endif
+#if VERTEX_SUN
+in vec3 vLight;
+#else
+in vec3 vWorld;
+in vec3 vNormal;
 uniform float uSmoothness;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-#if TEXTURED
-uniform float uTiling;
-uniform sampler2D uTexture;
-#endif
 #if SHADOW_TAPS > 0
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
-#if POINTS > 0
+#if !VERTEX_LAMPS && POINTS > 0
 uniform vec3 uPointPosition[POINTS];
 uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange2[POINTS];
@@ -88,6 +144,7 @@ float sunVisibility(float ndl) {
     return 1.0;
 #endif
 }
+#endif
 
 void main() {
 #if TEXTURED
@@ -98,6 +155,9 @@ void main() {
     vec3 albedo = uColor.rgb;
     float alpha = uColor.a;
 #endif
+#if VERTEX_SUN
+    vec3 diffuse = vLight;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #if SPECULAR
@@ -118,7 +178,7 @@ void main() {
         specular += sun * specStrength * pow(max(dot(n, h), 0.0), shininess);
 #endif
     }
-#if POINTS > 0
+#if !VERTEX_LAMPS && POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
         float d2 = dot(toLight, toLight);
@@ -132,11 +192,19 @@ void main() {
 #endif
     }
 #endif
+#endif
+#if VERTEX_LAMPS && POINTS > 0 && !VERTEX_SUN
+    diffuse += vLamps;
+#endif
     vec3 color = albedo * diffuse + uEmission;
-#if SPECULAR
+#if SPECULAR && !VERTEX_SUN
     color += specular;
 #endif
+#if GAMMA_SPACE
+    fragColor = vec4(min(color, vec3(1.0)), alpha);
+#else
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+#endif
 }
 )";
 
@@ -218,6 +286,16 @@ SceneRenderer::SceneRenderer(gl::Dialect dialect) : dialect_(dialect) {
     }
     const unsigned char white[4] = {255, 255, 255, 255};
     whiteTex_ = gl::uploadTexture(1, 1, white, true, false);
+    // The scene's textures as stored, without the driver's decoding, for shading in the
+    // encoded space; sampled as their own settings are (repeating, mipmapped).
+    if (epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+        glGenSamplers(1, &encodedSampler_);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(encodedSampler_, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
 }
 
 const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
@@ -225,10 +303,12 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
     if (it != variants_.end()) return it->second.id ? &it->second : nullptr;
     std::string defines = "#define POINTS " + std::to_string(v.points) + "\n#define SHADOW_TAPS " +
                           std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
-                          "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
-    std::string fragment = defines + kLitFragment;
+                          "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n#define VERTEX_LAMPS " +
+                          (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") +
+                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n";
+    std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     LitProgram p;
-    p.id = gl::compileProgram(dialect_, kLitVertex, fragment.c_str(), "lit");
+    p.id = gl::compileProgram(dialect_, vertex.c_str(), fragment.c_str(), "lit");
     if (p.id) {
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.u = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
@@ -248,18 +328,61 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.fineVao) glDeleteVertexArrays(1, &m.fineVao);
+        if (m.fineVbo) glDeleteBuffers(1, &m.fineVbo);
+        if (m.fineIbo) glDeleteBuffers(1, &m.fineIbo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (encodedSampler_) glDeleteSamplers(1, &encodedSampler_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (staticTex_) glDeleteTextures(1, &staticTex_);
+    if (staticFbo_) glDeleteFramebuffers(1, &staticFbo_);
     for (auto& [k, p] : variants_)
         if (p.id) glDeleteProgram(p.id);
     if (flat_) glDeleteProgram(flat_);
     if (depth_) glDeleteProgram(depth_);
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshData>& m) {
+// The mesh's vertices interleaved as the lit and depth shaders read them, and its
+// triangles; indices out of range would read past the buffer, so such triangles are dropped.
+void SceneRenderer::uploadVertices(const MeshData& m, std::vector<float>& vertices, std::vector<std::uint32_t>& indices) {
+    vertices.reserve(m.vertices.size() * 8);
+    bool uvs = m.uvs.size() == m.vertices.size();
+    bool normals = m.normals.size() == m.vertices.size();
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3& p = m.vertices[i];
+        Vec3 n = normals ? m.normals[i] : vec::up;
+        Vec2 t = uvs ? m.uvs[i] : Vec2(0);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    indices.reserve(m.indices.size());
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        if (m.indices[t] < m.vertices.size() && m.indices[t + 1] < m.vertices.size() &&
+            m.indices[t + 2] < m.vertices.size())
+            indices.insert(indices.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+}
+
+void SceneRenderer::bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
+                                 const std::vector<std::uint32_t>& indices) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshData>& m) {
     if (!m || m->indices.empty()) return nullptr;
     auto it = meshes_.find(m.get());
     if (it != meshes_.end() && it->second.source.lock() == m) return &it->second;
@@ -272,39 +395,90 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const
         glGenBuffers(1, &g.ibo);
     }
     std::vector<float> vertices;
-    vertices.reserve(m->vertices.size() * 8);
-    bool uvs = m->uvs.size() == m->vertices.size();
-    bool normals = m->normals.size() == m->vertices.size();
-    for (std::size_t i = 0; i < m->vertices.size(); ++i) {
-        const Vec3& p = m->vertices[i];
-        Vec3 n = normals ? m->normals[i] : vec::up;
-        Vec2 t = uvs ? m->uvs[i] : Vec2(0);
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-    }
-    // Indices out of range would read past the buffer: such triangles are dropped.
     std::vector<std::uint32_t> indices;
-    indices.reserve(m->indices.size());
-    for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3)
-        if (m->indices[t] < m->vertices.size() && m->indices[t + 1] < m->vertices.size() &&
-            m->indices[t + 2] < m->vertices.size())
-            indices.insert(indices.end(), {m->indices[t], m->indices[t + 1], m->indices[t + 2]});
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindVertexArray(0);
+    uploadVertices(*m, vertices, indices);
+    bindVertices(g.vao, g.vbo, g.ibo, vertices, indices);
     g.count = static_cast<GLsizei>(indices.size());
+    g.lo = g.hi = m->vertices.empty() ? Vec3(0) : m->vertices.front();
+    for (const Vec3& p : m->vertices) {
+        g.lo = glm::min(g.lo, p);
+        g.hi = glm::max(g.hi, p);
+    }
+    g.fineMade = false;  // cut again from the new mesh when asked for
+    g.fineCount = 0;
     meshes_[m.get()] = g;
     return &meshes_[m.get()];
+}
+
+namespace {
+
+// Cuts a mesh's triangles in halves across their longest edge until no edge is longer than
+// the cell. Corners made on an edge are shared by the triangles that cut the same edge.
+struct Cutter {
+    std::vector<float>& vertices;  // position, normal, texture coordinates; 8 floats each
+    std::vector<std::uint32_t>& indices;
+    float cell2;
+    std::unordered_map<std::uint64_t, std::uint32_t> midpoints{};
+
+    Vec3 position(std::uint32_t i) const { return {vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]}; }
+    std::uint32_t midpoint(std::uint32_t a, std::uint32_t b) {
+        std::uint64_t key = (std::uint64_t{std::min(a, b)} << 32) | std::max(a, b);
+        auto [it, fresh] = midpoints.try_emplace(key, 0);
+        if (fresh) {
+            it->second = static_cast<std::uint32_t>(vertices.size() / 8);
+            for (int k = 0; k < 8; ++k)
+                vertices.push_back((vertices[std::size_t{a} * 8 + k] + vertices[std::size_t{b} * 8 + k]) * 0.5f);
+        }
+        return it->second;
+    }
+    void cut(std::uint32_t a, std::uint32_t b, std::uint32_t c, int depth) {
+        Vec3 pa = position(a), pb = position(b), pc = position(c);
+        float ab = glm::dot(pb - pa, pb - pa), bc = glm::dot(pc - pb, pc - pb), ca = glm::dot(pa - pc, pa - pc);
+        float longest = std::max({ab, bc, ca});
+        if (longest <= cell2 || depth == 0) {
+            indices.insert(indices.end(), {a, b, c});
+        } else if (longest == ab) {
+            std::uint32_t m = midpoint(a, b);
+            cut(a, m, c, depth - 1);
+            cut(m, b, c, depth - 1);
+        } else if (longest == bc) {
+            std::uint32_t m = midpoint(b, c);
+            cut(a, b, m, depth - 1);
+            cut(a, m, c, depth - 1);
+        } else {
+            std::uint32_t m = midpoint(c, a);
+            cut(a, b, m, depth - 1);
+            cut(m, b, c, depth - 1);
+        }
+    }
+};
+
+}  // namespace
+
+void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
+    // Lamps lit per vertex need vertices across a floor or a wall, not only at its corners:
+    // no edge longer than this (in the mesh's own units, which the scene's objects mostly
+    // keep at one to one). Finer cuts show a pool's edge better but cost vertices, which a
+    // software rasteriser shades on one thread.
+    constexpr float kCell = 1.5f;
+    constexpr int kMaxDepth = 12;
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+    uploadVertices(m, vertices, indices);
+    const std::size_t coarse = indices.size();
+    std::vector<std::uint32_t> fine;
+    fine.reserve(coarse);
+    Cutter cutter{vertices, fine, kCell * kCell};
+    for (std::size_t t = 0; t + 2 < coarse; t += 3) cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
+    g.fineMade = true;
+    if (fine.size() == coarse) return;  // nothing to cut: the mesh as it is serves
+    if (!g.fineVao) {
+        glGenVertexArrays(1, &g.fineVao);
+        glGenBuffers(1, &g.fineVbo);
+        glGenBuffers(1, &g.fineIbo);
+    }
+    bindVertices(g.fineVao, g.fineVbo, g.fineIbo, vertices, fine);
+    g.fineCount = static_cast<GLsizei>(fine.size());
 }
 
 GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
@@ -325,6 +499,9 @@ void SceneRenderer::collectGarbage() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            if (it->second.fineVao) glDeleteVertexArrays(1, &it->second.fineVao);
+            if (it->second.fineVbo) glDeleteBuffers(1, &it->second.fineVbo);
+            if (it->second.fineIbo) glDeleteBuffers(1, &it->second.fineIbo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -340,32 +517,122 @@ void SceneRenderer::collectGarbage() {
     }
 }
 
-bool SceneRenderer::ensureShadowMap() {
-    if (shadowFbo_) return true;
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+namespace {
+
+// A depth texture to compare against and its framebuffer; false when the driver cannot.
+bool makeDepthMap(GLuint& fbo, GLuint& tex, int size) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!ok) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    fbo = tex = 0;
+    return false;
+}
+
+}  // namespace
+
+bool SceneRenderer::ensureShadowMap() {
+    if (shadowFbo_) return true;
+    if (!makeDepthMap(shadowFbo_, shadowTex_, kShadowSize) || !makeDepthMap(staticFbo_, staticTex_, kShadowSize)) {
         logWarn("render", "no shadow map on this driver; the sun draws without shadows");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &shadowTex_);
-        shadowFbo_ = shadowTex_ = 0;
+        if (shadowFbo_) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTex_);
+            shadowFbo_ = shadowTex_ = 0;
+        }
+        return false;
     }
-    return ok;
+    staticValid_ = false;
+    return true;
+}
+
+void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const Mat4& shadowMatrix) {
+    // A caster counts as still once its pose has held for a moment, so that a door swinging
+    // or a character walking does not redraw the still map at every frame.
+    constexpr long kStillFrames = 30;
+    std::vector<StaticCaster> still;
+    std::vector<const Item*> stillItems, moving;
+    still.reserve(casters.size());
+    for (const Item* it : casters) {
+        auto geo = it->r->geometry();
+        auto [track, fresh] = casterTracks_.try_emplace(it->r);
+        CasterTrack& t = track->second;
+        // Seen for the first time it counts as still: a scene's furniture is in the first
+        // still map. Anything that then moves leaves that map until it holds again.
+        if (fresh) {
+            t.model = it->model;
+            t.mesh = geo;
+        } else if (t.model != it->model || t.mesh.lock() != geo) {
+            t.model = it->model;
+            t.mesh = geo;
+            t.movedFrame = frame_;
+        }
+        t.seenFrame = frame_;
+        if (frame_ - t.movedFrame >= kStillFrames) {
+            still.push_back({it->r, t.movedFrame});
+            stillItems.push_back(it);
+        } else {
+            moving.push_back(it);
+        }
+    }
+    if (frame_ % 120 == 0)
+        std::erase_if(casterTracks_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
+
+    auto drawCasters = [&](auto&& each) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depth_);
+        glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, &shadowMatrix[0][0]);
+        each([&](const Item& it) {
+            glUniformMatrix4fv(du_.model, 1, GL_FALSE, &it.model[0][0]);
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.shadowCasters;
+        });
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+
+    if (!staticValid_ || still != staticCasters_ || staticMatrix_ != shadowMatrix) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters([&](auto&& drawOne) {
+            for (const Item* it : stillItems) drawOne(*it);
+        });
+        staticCasters_ = std::move(still);
+        staticMatrix_ = shadowMatrix;
+        staticValid_ = true;
+    }
+    sampledShadow_ = staticTex_;
+    if (moving.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    drawCasters([&](auto&& drawOne) {
+        for (const Item* it : moving) drawOne(*it);
+    });
+    sampledShadow_ = shadowTex_;
 }
 
 void SceneRenderer::draw(World& world, int width, int height) {
@@ -386,25 +653,23 @@ void SceneRenderer::draw(World& world, int width, int height) {
     const Frustum frustum(viewProjection);
     const Vec3 camPos = cam->transform().position();
 
-    // The renderers this camera sees, with their geometry.
-    struct Item {
-        MeshRenderer* r;
-        const GpuMesh* mesh;
-        Mat4 model;
-        Vec3 centre;
-        float radius;
-        bool visible;
-    };
     std::vector<Item> items;
     items.reserve(rw.renderers().size());
     for (auto* r : rw.renderers()) {
         if (!cam->draws(r->object().layer())) continue;
         auto geo = r->geometry();
-        const GpuMesh* gm = meshFor(geo);
+        GpuMesh* gm = meshFor(geo);
         if (!gm || gm->count == 0) continue;
         Vec3 c = r->worldCentre();
         float rad = r->worldRadius();
-        items.push_back({r, gm, r->transform().localToWorld(), c, rad, frustum.sees(c, rad)});
+        Mat4 model = r->transform().localToWorld();
+        // The mesh's box in the world: its centre moved, its half size through the absolute
+        // rotation and scale.
+        Vec3 boxCentre = Vec3(model * Vec4((gm->lo + gm->hi) * 0.5f, 1));
+        glm::mat3 linear(model);
+        for (int k = 0; k < 3; ++k) linear[k] = glm::abs(linear[k]);
+        Vec3 boxHalf = linear * ((gm->hi - gm->lo) * 0.5f);
+        items.push_back({r, gm, model, c, rad, boxCentre, boxHalf, frustum.sees(c, rad)});
     }
 
     // The sun and its shadow map, fitted around the part of the view near the camera.
@@ -423,31 +688,19 @@ void SceneRenderer::draw(World& world, int width, int height) {
             Vec3 up = std::abs(travel.y) > 0.99f ? vec::forward : vec::up;
             Mat4 lightView = glm::lookAtLH(Vec3(0), travel, up);
             Vec3 lc = Vec3(lightView * Vec4(centre, 1));
-            // Whole texels, so that the shadows do not crawl as the camera moves.
-            float texel = 2 * reach / static_cast<float>(kShadowSize);
-            lc.x = std::floor(lc.x / texel) * texel;
-            lc.y = std::floor(lc.y / texel) * texel;
+            // On a coarse grid of whole texels: the shadows do not crawl as the camera moves,
+            // and the still casters' map is kept while the camera stays in a cell.
+            float cell = reach / 4;
+            lc = glm::round(lc / cell) * cell;
             Mat4 proj = glm::orthoLH_NO(lc.x - reach, lc.x + reach, lc.y - reach, lc.y + reach, lc.z - 60, lc.z + 60);
             shadowMatrix = proj * lightView;
             lightFrustum = Frustum(shadowMatrix);
 
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glViewport(0, 0, kShadowSize, kShadowSize);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            glUseProgram(depth_);
-            glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, &shadowMatrix[0][0]);
-            for (auto& it : items) {
-                if (!it.r->castShadows || it.r->look().transparent() || !lightFrustum.sees(it.centre, it.radius)) continue;
-                glUniformMatrix4fv(du_.model, 1, GL_FALSE, &it.model[0][0]);
-                glBindVertexArray(it.mesh->vao);
-                glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
+            std::vector<const Item*> casters;
+            for (auto& it : items)
+                if (it.r->castShadows && !it.r->look().transparent() && lightFrustum.sees(it.centre, it.radius))
+                    casters.push_back(&it);
+            drawShadowMap(casters, shadowMatrix);
             shadowed = true;
             stats_.shadows = true;
         }
@@ -469,7 +722,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     const int shadowTaps = !shadowed ? 0 : q == RenderQuality::High ? 4 : 1;
     const Vec3 sky = linearish(rw.ambient().sky, 1), ground = linearish(rw.ambient().ground, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);  // the shadow sampler always sees a depth texture when one exists
+    glBindTexture(GL_TEXTURE_2D, shadowed ? sampledShadow_ : shadowTex_);  // the shadow sampler always sees a depth texture when one exists
     glActiveTexture(GL_TEXTURE0);
 
     std::vector<PointLight> points;
@@ -511,8 +764,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
         std::array<std::pair<float, int>, kMaxPointLights> chosen{};
         int count = 0;
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            float d = glm::distance(points[static_cast<std::size_t>(i)].position, it.centre);
-            if (d > points[static_cast<std::size_t>(i)].range + it.radius) continue;
+            const PointLight& pl = points[static_cast<std::size_t>(i)];
+            // A lamp lights nothing beyond its range: it must reach the object's box, which
+            // for a floor or a wall is much closer to its surface than its bounding sphere.
+            Vec3 outside = glm::max(glm::abs(pl.position - it.boxCentre) - it.boxHalf, Vec3(0));
+            if (glm::dot(outside, outside) >= pl.range * pl.range) continue;
+            float d = glm::distance(pl.position, it.centre);
             if (count < maxLights) {
                 chosen[static_cast<std::size_t>(count++)] = {d, i};
             } else {
@@ -522,26 +779,31 @@ void SceneRenderer::draw(World& world, int width, int height) {
         }
         GLuint texture = textureFor(m.image());
         Variant v;
-        v.points = count == 0 ? 0 : count == 1 ? 1 : count == 2 ? 2 : count <= 4 ? 4 : 8;
+        v.points = count;
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
         v.specular = q != RenderQuality::Low && m.smoothness > 0;
         v.textured = texture != whiteTex_;
+        // Below high, the lamps light per vertex (a glossy surface keeps the sun's highlight
+        // at medium); at low the sky and the sun do too.
+        v.vertexLamps = q != RenderQuality::High;
+        v.vertexSun = q == RenderQuality::Low;
+        v.gammaSpace = v.vertexSun && (!v.textured || encodedSampler_);
+        if (v.vertexSun) v.shadowTaps = 0;
+        if (v.vertexLamps && !it.mesh->fineMade)
+            if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
         const LitProgram* p = litFor(v);
         if (!p) return;
         use(*p);
         const LitUniforms& lu = p->u;
         if (v.points) {
-            // Slots beyond the chosen lights stay dark: no colour, no reach.
             std::array<Vec3, kMaxPointLights> pos{}, col{};
             std::array<float, kMaxPointLights> invRange2{};
-            invRange2.fill(1);
             for (int k = 0; k < count; ++k) {
                 auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
                 pos[static_cast<std::size_t>(k)] = pl.position;
                 col[static_cast<std::size_t>(k)] = pl.color;
                 invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
             }
-            for (int k = count; k < v.points; ++k) pos[static_cast<std::size_t>(k)] = it.centre + Vec3(0, 1e4f, 0);
             glUniform3fv(lu.pointPosition, v.points, &pos[0].x);
             glUniform3fv(lu.pointColor, v.points, &col[0].x);
             glUniform1fv(lu.pointInvRange2, v.points, invRange2.data());
@@ -552,19 +814,27 @@ void SceneRenderer::draw(World& world, int width, int height) {
         glm::mat3 normal(normal4);
         glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
-        Vec3 albedo = v.textured ? Vec3(1) : linearish(m.color, 1);
+        // Material colours are written encoded: as they are for shading in that space.
+        Vec3 albedo = v.textured ? Vec3(1) : v.gammaSpace ? Vec3(m.color.r, m.color.g, m.color.b) : linearish(m.color, 1);
         glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
-        Vec3 emission = linearish(m.emission, 1);
+        Vec3 emission = v.gammaSpace ? Vec3(m.emission.r, m.emission.g, m.emission.b) : linearish(m.emission, 1);
         glUniform3fv(lu.emission, 1, &emission.x);
+        glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
         glUniform1f(lu.smoothness, clamp01(m.smoothness));
         glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+        if (v.vertexLamps && it.mesh->fineCount > 0) {
+            glBindVertexArray(it.mesh->fineVao);
+            glDrawElements(GL_TRIANGLES, it.mesh->fineCount, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += it.mesh->fineCount / 3;  // the cut mesh, when it differs
+        } else {
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += it.mesh->count / 3;
+        }
         ++stats_.drawCalls;
-        stats_.triangles += it.mesh->count / 3;
     };
     if (settings_.constantColour) {
         glUseProgram(flat_);
@@ -596,6 +866,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glFrontFace(GL_CW);
     particles_->draw(world, viewProjection, camPos);
     glDisable(GL_CULL_FACE);

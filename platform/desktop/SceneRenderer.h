@@ -5,6 +5,8 @@
 // then transparent ones back to front. Each object draws with a shader built for what it
 // needs (its number of lights, shadows only inside the shadow map's reach, a texture and
 // a highlight only when it has them), so a software rasteriser pays for no unused loop.
+// Below high quality the lamps (at low all the light) are summed per vertex instead of per
+// pixel. The shadow map of what stands still is kept from frame to frame.
 // GPU copies of meshes, textures and shader variants are made on first use; meshes and
 // textures are dropped once their source is gone.
 
@@ -15,9 +17,11 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace hh {
 
+class MeshRenderer;
 class ParticleDrawer;
 class World;
 
@@ -51,6 +55,7 @@ public:
         bool shadows = false;
         int lightsUsed = 0;      // point lights shaded, summed over the draws
         int shadowedDraws = 0;   // draws that sample the shadow map
+        int shadowCasters = 0;   // objects drawn into the shadow map this frame
     };
     const Stats& stats() const { return stats_; }
 
@@ -59,23 +64,52 @@ private:
         std::weak_ptr<const MeshData> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        Vec3 lo{0}, hi{0};  // the box round its vertices
+        // The same surface cut into small triangles, for lighting per vertex; made on first use.
+        GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
+        GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
+        bool fineMade = false;
     };
     struct GpuTexture {
         std::weak_ptr<const TextureImage> source;
         GLuint id = 0;
     };
-    const GpuMesh* meshFor(const std::shared_ptr<const MeshData>& m);
+    GpuMesh* meshFor(const std::shared_ptr<const MeshData>& m);
+    void makeFine(GpuMesh& g, const MeshData& m);
+    static void uploadVertices(const MeshData& m, std::vector<float>& vertices, std::vector<std::uint32_t>& indices);
+    static void bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
+                             const std::vector<std::uint32_t>& indices);
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);
     void collectGarbage();
     bool ensureShadowMap();
+    // An object this camera may draw, with its geometry.
+    struct Item {
+        MeshRenderer* r;
+        GpuMesh* mesh;
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        Vec3 boxCentre, boxHalf;  // the mesh's box in the world, axis-aligned
+        bool visible;
+    };
+    // Fills the shadow map for this frame: the casters that stand still are kept in a map of
+    // their own, redrawn only when one of them moves, appears or goes, or the map's place
+    // changes; the moving ones are drawn each frame over a copy of it.
+    void drawShadowMap(const std::vector<const Item*>& casters, const Mat4& shadowMatrix);
 
     // What a lit shader variant leaves in or out.
     struct Variant {
-        int points = 0;      // 0, 1, 2, 4 or 8 point lights (unused slots are dark)
+        int points = 0;      // point lights, 0 to kMaxPointLights
         int shadowTaps = 0;  // 0 (no shadow map), 1 or 4
         bool specular = false;
         bool textured = false;
-        int key() const { return points * 100 + shadowTaps * 10 + (specular ? 2 : 0) + (textured ? 1 : 0); }
+        bool vertexLamps = false;  // the lamps' diffuse light per vertex, not per pixel
+        bool vertexSun = false;    // the sky and the sun too (then no shadow and no highlight)
+        bool gammaSpace = false;   // with vertexSun: shaded in the encoded space, no per-pixel encoding
+        int key() const {
+            return points * 1000 + shadowTaps * 100 + (gammaSpace ? 30 : vertexSun ? 20 : vertexLamps ? 10 : 0) +
+                   (specular ? 2 : 0) + (textured ? 1 : 0);
+        }
     };
     struct LitUniforms {
         GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, smoothness, tiling, texture,
@@ -99,8 +133,27 @@ private:
     std::unordered_map<int, LitProgram> variants_;
     GLint flatModel_ = -1, flatViewProjection_ = -1, flatColor_ = -1;
     DepthUniforms du_{};
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;      // the map the frame samples when something moves
+    GLuint staticFbo_ = 0, staticTex_ = 0;      // the still casters only
+    GLuint sampledShadow_ = 0;                  // the one of the two this frame samples
+    // Each caster's last pose, to tell the still from the moving.
+    struct CasterTrack {
+        Mat4 model;
+        std::weak_ptr<const MeshData> mesh;
+        long movedFrame = -1000;  // frame of its last change of pose or mesh
+        long seenFrame = 0;
+    };
+    std::unordered_map<const MeshRenderer*, CasterTrack> casterTracks_;
+    struct StaticCaster {
+        const MeshRenderer* r;
+        long movedFrame;
+        bool operator==(const StaticCaster&) const = default;
+    };
+    std::vector<StaticCaster> staticCasters_;  // what the static map holds
+    Mat4 staticMatrix_{0};
+    bool staticValid_ = false;
     GLuint whiteTex_ = 0;
+    GLuint encodedSampler_ = 0;  // reads sRGB textures without decoding them; 0 when the driver cannot
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<const TextureImage*, GpuTexture> textures_;
     long frame_ = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "tests/desktop/DesktopFixture.h"
 
@@ -110,6 +111,45 @@ TEST_F(DesktopTest, TheSunCastsShadowsOfObjectsOnTheFloor) {
 }
 
 
+TEST_F(DesktopTest, ShadowsFollowWhatMovesWhileStillCastersAreDrawnOnlyWhenSomethingChanges) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
+        {"name": "Block", "transform": {"position": [0, 2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]}
+    ]})");
+    auto under = [&] { return brightness(shot().pixel(160, 72)); };
+    const float open = brightness(shot().pixel(160, 200));
+    EXPECT_EQ(client->stats().shadowCasters, 2);
+    EXPECT_LT(under(), open - 0.2f);
+    EXPECT_EQ(client->stats().shadowCasters, 0);  // nothing moved: the kept map serves
+
+    // Moved aside, the block takes its shadow along at once and is drawn alone, over the
+    // kept floor, until it holds still.
+    obj("Block").transform().setPosition({3, 2, 0});
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_EQ(client->stats().shadowCasters, 1);
+    frames(40);
+    EXPECT_NEAR(under(), open, 0.05f);
+    EXPECT_EQ(client->stats().shadowCasters, 0);
+
+    obj("Block").transform().setPosition({0, 2, 0});
+    EXPECT_LT(under(), open - 0.2f);
+    frames(40);
+    EXPECT_LT(under(), open - 0.2f);
+    // A caster that stops casting, or goes, leaves no shadow behind.
+    obj("Block").getComponent<MeshRenderer>()->castShadows = false;
+    EXPECT_NEAR(under(), open, 0.05f);
+    obj("Block").getComponent<MeshRenderer>()->castShadows = true;
+    EXPECT_LT(under(), open - 0.2f);
+    obj("Block").setActive(false);
+    EXPECT_NEAR(under(), open, 0.05f);
+}
+
+
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
     std::string s = R"({"objects": [
@@ -155,10 +195,37 @@ TEST_P(LampCulling, AnObjectIsShadedByTheLampsThatReachItUpToTheQualitysCount) {
 INSTANTIATE_TEST_SUITE_P(Desktop, LampCulling,
                          ::testing::Values(LampCase{"ThreeInReach", RenderQuality::High, 3, 4, 1.5f, 3},
                                            LampCase{"NoneInReach", RenderQuality::High, 3, 1, -6, 0},
+                                           // Within reach of the wall's bounding sphere, not of the wall.
+                                           LampCase{"BesideTheWallOutOfReach", RenderQuality::High, 1, 1, 0.2f, 0},
                                            LampCase{"NineAtHigh", RenderQuality::High, 9, 4, 1.5f, 8},
                                            LampCase{"NineAtMedium", RenderQuality::Medium, 9, 4, 1.5f, 4},
                                            LampCase{"NineAtLow", RenderQuality::Low, 9, 4, 1.5f, 2}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A lamp low over a wide floor of two triangles pools its light under it at every
+// quality: lit per vertex below high, the floor is cut fine enough for the pool to show.
+class LampPool : public DesktopTest, public ::testing::WithParamInterface<RenderQuality> {};
+
+TEST_P(LampPool, ALampPoolsItsLightOnAWideFloorAtEachQuality) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [12, 1, 12], "color": "#ffffff"}]},
+        {"name": "Lamp", "transform": {"position": [0, 1, 0]},
+         "components": [{"type": "Light", "kind": "Point", "range": 2.5, "intensity": 1.2}]}
+    ]})");
+    client->setQuality(GetParam());
+    FrameImage img = shot();
+    float under = brightness(img.pixel(160, 120));
+    float aside = brightness(img.pixel(160 + 100, 120));  // about 3 m away, out of reach
+    EXPECT_GT(under, aside + 0.3f);
+    EXPECT_LT(aside, 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, LampPool,
+                         ::testing::Values(RenderQuality::Low, RenderQuality::Medium, RenderQuality::High),
+                         [](const auto& p) { return std::string(renderQualityName(p.param)); });
 
 // The sun's shadow at each quality: soft at high, plain at medium, none at low, where
 // the floor under the block is as bright as the open floor.
