@@ -18,6 +18,8 @@ void Transform::touch() {
     if (followedBelow_) tellFollowers();
 }
 
+void Transform::restamp() { stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 Transform::~Transform() {
     // A parent that goes first has cut the link; a living one no longer counts this subtree.
     if (parent_ && followedBelow_) parent_->addFollowedBelow(-followedBelow_);
@@ -59,9 +61,14 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    const std::uint64_t s = changeStamp();
+    if (s != worldStamp_) {
+        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                           glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldStamp_ = s;
+    }
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -74,7 +81,15 @@ void Transform::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    const std::uint64_t s = changeStamp();
+    if (s != rotationStamp_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationStamp_ = s;
+    }
+    return worldRotation_;
+}
 
 void Transform::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
