@@ -150,6 +150,7 @@ bool PhysicsWorld::Impl::buildShape(Collider& c, bool inBody) {
 }
 
 void PhysicsWorld::Impl::addToWorld(Actor& a) {
+    ++shapesChanged;
     btCollisionObject* o = a.object.get();
     switch (a.kind) {
         case ActorKind::Static:
@@ -185,6 +186,7 @@ void PhysicsWorld::Impl::addToWorld(Actor& a) {
 void PhysicsWorld::Impl::removeFromWorld(Actor& a) {
     btCollisionObject* o = a.object.get();
     if (!o || !o->getBroadphaseHandle()) return;
+    ++shapesChanged;
     if (auto* r = btRigidBody::upcast(o))
         dynamics.removeRigidBody(r);
     else
@@ -273,6 +275,7 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
         ci.inBody = rel;
         if (a->compound && !a->compoundDirty && ci.child >= 0 && ci.child < a->compound->getNumChildShapes()) {
             a->compound->updateChildTransform(ci.child, rel, true);
+            ++shapesChanged;
             if (a->object->getBroadphaseHandle()) dynamics.updateSingleAabb(a->object.get());
             a->rigid()->activate(true);
         } else {

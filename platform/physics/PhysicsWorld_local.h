@@ -87,6 +87,12 @@ struct Actor {
     btVector3 sweepCenter{0, 0, 0};  // in the body's frame
     float sweepRadius = 0;
     Vec3 sweepFrom{0, 0, 0};  // the sphere's centre when the step began
+    // Where the trigger overlap test last saw it (see findContacts): its pose and bounds,
+    // and for a trigger volume what it overlapped then.
+    bool seen = false;
+    btTransform seenPose = btTransform::getIdentity();
+    btVector3 seenLo{0, 0, 0}, seenHi{0, 0, 0};
+    std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int child) const;  // null when out of range
@@ -212,6 +218,12 @@ struct PhysicsWorld::Impl final : TransformFollower {
     std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> touching;
     std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> overlapping;
     std::vector<ContactEvent> deferred;  // exits found inside a sync, delivered at the next step
+    // Bumped whenever an actor joins or leaves Bullet or a body's shape changes: a trigger
+    // volume's last overlaps stay true only while it has not moved, and neither has
+    // anything that came near it.
+    std::uint64_t shapesChanged = 1;
+    std::uint64_t shapesAtOverlaps = 0;
+    std::vector<std::pair<btVector3, btVector3>> sweptBounds;  // per step, reused
 
     // Membership (PhysicsWorld.cpp).
     void add(Collider& c);
@@ -248,6 +260,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     void step(float dt);
     void sweepFastBodies();
     void findContacts(std::vector<ContactEvent>& events);
+    bool findOverlaps();  // true when any volume was tested again
     ContactSide sideOf(const Actor& a, Collider* c) const;
     void deliver(const std::vector<ContactEvent>& events);
     bool stillValid(const ContactEvent& e) const;
