@@ -285,11 +285,33 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
     }
     btCollisionObject* o = a->object.get();
     if (a->kind == ActorKind::Static && o->getBroadphaseHandle()) wakeAround(*o);
+    const bool same = o->getWorldTransform() == pose;
     o->setWorldTransform(pose);
     o->setInterpolationWorldTransform(pose);
-    if (o->getBroadphaseHandle()) {
+    if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
+        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
         dynamics.updateSingleAabb(o);
+        if (!same) poseChanged(*a, lo, hi, p->m_aabbMin, p->m_aabbMax);
         if (a->kind == ActorKind::Static) wakeAround(*o);
+    }
+}
+
+namespace {
+bool overlaps(const btVector3& lo, const btVector3& hi, const btVector3& lo2, const btVector3& hi2) {
+    return lo.x() <= hi2.x() && lo2.x() <= hi.x() && lo.y() <= hi2.y() && lo2.y() <= hi.y() && lo.z() <= hi2.z() &&
+           lo2.z() <= hi.z();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                                     const btVector3& hi1) {
+    // Capsule moves pass trigger volumes and dynamic bodies.
+    if (a.kind == ActorKind::Trigger || (a.kind == ActorKind::Body && !a.body->impl()->kinematic)) return;
+    for (Collider* c : characters) {
+        auto& ci = *c->impl();
+        if (ci.actor == &a) continue;  // its own moves ignore it
+        for (MoveMemo& m : ci.memos)
+            if (m.valid && (overlaps(m.lo, m.hi, lo0, hi0) || overlaps(m.lo, m.hi, lo1, hi1))) m.valid = false;
     }
 }
 
@@ -395,6 +417,9 @@ void PhysicsWorld::Impl::syncBody(Rigidbody& rb) {
     ri.stamp = stamp;
     btRigidBody* r = a->rigid();
     const btTransform pose = toBt(rb.transform().position(), rb.transform().rotation());
+    const btBroadphaseProxy* proxy = r->getBroadphaseHandle();
+    const btVector3 lo = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+    const btVector3 hi = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
     r->setWorldTransform(pose);
     // A kinematic body keeps its pose of the last step as the interpolation start, from
     // which the step derives the velocity it pushes with; a dynamic one is teleported.
@@ -402,7 +427,10 @@ void PhysicsWorld::Impl::syncBody(Rigidbody& rb) {
         r->setInterpolationWorldTransform(pose);
         r->activate(true);
     }
-    if (r->getBroadphaseHandle()) dynamics.updateSingleAabb(r);
+    if (proxy) {
+        dynamics.updateSingleAabb(r);
+        poseChanged(*a, lo, hi, proxy->m_aabbMin, proxy->m_aabbMax);
+    }
 }
 
 void PhysicsWorld::Impl::writeBack() {

@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,6 +99,26 @@ struct Actor {
     Collider* colliderAt(int child) const;  // null when out of range
 };
 
+// What a character move met, kept so that the same move from the same place gives its
+// answer again without the sweeps while nothing it could meet has changed: no actor
+// joined, left or changed shape, and nothing that stops a capsule moved inside `lo`..`hi`.
+struct MoveMemo {
+    bool valid = false;
+    std::uint64_t shapes = 0;  // PhysicsWorld::Impl::shapesChanged when it was made
+    Vec3 start{0, 0, 0}, pivot{0, 0, 0}, motion{0, 0, 0};
+    bool grounded = false;
+    float radius = 0, halfSegment = 0, skin = 0, step = 0, walkableY = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // every place its casts and tests reach
+    Vec3 moved{0, 0, 0};
+    CollisionFlags flags = CollisionFlags::None;
+
+    bool sameMove(const MoveMemo& o) const {
+        return valid && shapes == o.shapes && start == o.start && pivot == o.pivot && motion == o.motion &&
+               grounded == o.grounded && radius == o.radius && halfSegment == o.halfSegment && skin == o.skin &&
+               step == o.step && walkableY == o.walkableY;
+    }
+};
+
 struct Collider::Impl {
     PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
     WorldShape::Kind type = WorldShape::None;  // which collider class, settled when it joins
@@ -114,6 +135,9 @@ struct Collider::Impl {
     std::uint64_t stamp = 0;  // transform stamp of the last sync
     bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
     bool warned = false;      // bad shape values are logged once
+    // A character's last few moves (a frame often makes the same ones again).
+    std::array<MoveMemo, 4> memos;
+    std::size_t nextMemo = 0;
 };
 
 struct Rigidbody::Impl {
@@ -197,6 +221,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
+    std::vector<Collider*> characters;  // the character capsules among them
     // The colliders on each followed transform, and those whose transforms changed since
     // the last sync: a sync between steps visits only these.
     std::unordered_map<const Transform*, std::vector<Collider*>> followed;
@@ -253,6 +278,10 @@ struct PhysicsWorld::Impl final : TransformFollower {
     Actor& newActor(ActorKind kind);
     void deleteActor(Actor& a, std::vector<ContactEvent>* exits);
     void wakeAround(const btCollisionObject& o);
+    // An actor's pose changed from bounds lo0..hi0 to lo1..hi1: the character moves that
+    // could have met it there are forgotten.
+    void poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                     const btVector3& hi1);
     void addToWorld(Actor& a);
     void removeFromWorld(Actor& a);
 
