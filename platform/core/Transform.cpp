@@ -9,16 +9,21 @@ namespace hh {
 
 namespace {
 std::atomic<std::uint64_t> gStamp{1};
+std::atomic<std::uint64_t> gHierarchy{1};
 }
 
 std::uint64_t Transform::globalChangeStamp() { return gStamp.load(std::memory_order_relaxed); }
+std::uint64_t Transform::hierarchyStamp() { return gHierarchy.load(std::memory_order_relaxed); }
 
 void Transform::touch() {
     stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     if (followedBelow_) tellFollowers();
 }
 
-void Transform::restamp() { stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+void Transform::restamp() {
+    stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    gHierarchy.fetch_add(1, std::memory_order_relaxed);
+}
 
 Transform::~Transform() {
     // A parent that goes first has cut the link; a living one no longer counts this subtree.
@@ -147,6 +152,7 @@ void Transform::setParent(Transform* p, bool keepWorldPose) {
         parent_->detachChild(this);
     }
     parent_ = p;
+    gHierarchy.fetch_add(1, std::memory_order_relaxed);
     if (p) {
         p->children_.push_back(this);
         if (followedBelow_) p->addFollowedBelow(followedBelow_);

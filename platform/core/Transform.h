@@ -84,6 +84,8 @@ public:
     // Stamp of the last change of this transform or any parent.
     std::uint64_t changeStamp() const;
     static std::uint64_t globalChangeStamp();
+    // Bumped whenever any transform gets a new parent (or loses it).
+    static std::uint64_t hierarchyStamp();
 
     // One follower per transform; null stops following. The follower stops before it goes.
     void setFollower(TransformFollower* f);

@@ -153,8 +153,13 @@ T& World::provide(std::unique_ptr<T> s) {
 
 template <class T>
 T* World::service() const {
+    // Looked up every frame by many callers: the same type's name is nearly always the
+    // same pointer, which spares the name comparisons of the full test.
+    const std::type_index want(typeid(T));
     for (auto& [type, p] : services_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(p.get());
+        if (type.name() == want.name()) return static_cast<T*>(p.get());
+    for (auto& [type, p] : services_)
+        if (type == want) return static_cast<T*>(p.get());
     return nullptr;
 }
 

@@ -451,13 +451,16 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     // their parents.
     const std::uint64_t stamp = ci.moved || !ci.actor ? c.transform().changeStamp() : ci.stamp;
     const bool moved = stamp != ci.stamp || ci.placedCenter != c.center;
-    bool replace = !ci.actor || moved || owners;
+    // Where it sits (alone, in which body) changes only with bodies joining or leaving
+    // and with new parents, or with the trigger flag.
+    bool replace = !ci.actor || owners || (moved && ci.hierarchy != Transform::hierarchyStamp());
     if (full && ci.actor) {
         const bool volume = ci.actor->kind == ActorKind::Trigger;
         replace = replace || volume != (c.isTrigger && ci.actor->kind != ActorKind::Character);
     }
     if (replace) {
         place(c);
+        ci.hierarchy = Transform::hierarchyStamp();
         if (!ci.actor) return;
     }
     if (full || moved) {

@@ -133,6 +133,7 @@ struct Collider::Impl {
     btTransform inBody = btTransform::getIdentity();  // pose relative to its body
     Vec3 placedCenter{0, 0, 0};
     std::uint64_t stamp = 0;  // transform stamp of the last sync
+    std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
     bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
     bool warned = false;      // bad shape values are logged once
     // A character's last few moves (a frame often makes the same ones again).
