@@ -104,7 +104,9 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
 
-    void registerBehaviour(Component& c) { behaviours_.push_back(&c); }
+    void registerBehaviour(Component& c);
+    template <class Pred>
+    void eraseBehaviours(Pred gone);
     void pendingStart(Component& c) { starts_.push_back(&c); }
     void runStarts();
     void teardown(Object& o);     // deactivation, then destruction of its components
@@ -126,6 +128,8 @@ private:
     std::vector<std::unique_ptr<Scene>> loaded_;
     Scene* active_ = nullptr;
     std::vector<Component*> behaviours_;
+    // Those of behaviours_ with each frame step, in the same order.
+    std::vector<Component*> updaters_, lateUpdaters_, guiDrawers_;
     std::vector<Component*> starts_;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
