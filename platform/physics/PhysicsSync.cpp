@@ -223,6 +223,7 @@ void PhysicsWorld::Impl::place(Collider& c) {
                                [&](Collider* x) { return x->impl()->order > ci.order; });
         a.colliders.insert(at, &c);
         ci.actor = &a;
+        ci.kind = a.kind;
         updatePose(c);
         rebuildCompound(a);
         return;
@@ -239,6 +240,7 @@ void PhysicsWorld::Impl::place(Collider& c) {
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (kind == ActorKind::Character) o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     ci.actor = &a;
+    ci.kind = a.kind;
     updatePose(c);
     addToWorld(a);
     if (kind == ActorKind::Static) wakeAround(*o);
@@ -455,8 +457,8 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     // and with new parents, or with the trigger flag.
     bool replace = !ci.actor || owners || (moved && ci.hierarchy != Transform::hierarchyStamp());
     if (full && ci.actor) {
-        const bool volume = ci.actor->kind == ActorKind::Trigger;
-        replace = replace || volume != (c.isTrigger && ci.actor->kind != ActorKind::Character);
+        const bool volume = ci.kind == ActorKind::Trigger;
+        replace = replace || volume != (c.isTrigger && ci.kind != ActorKind::Character);
     }
     if (replace) {
         place(c);
@@ -464,7 +466,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
         if (!ci.actor) return;
     }
     if (full || moved) {
-        const bool inBody = ci.actor->kind == ActorKind::Body;
+        const bool inBody = ci.kind == ActorKind::Body;
         if (!(describe(c, inBody, moved ? nullptr : &ci.key.scale) == ci.key)) {
             auto oldShape = std::move(ci.shape);  // Bullet still points at it until repointed
             auto oldTriangles = std::move(ci.triangles);

@@ -120,22 +120,25 @@ struct MoveMemo {
 };
 
 struct Collider::Impl {
-    PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
+    // What every step's walk over all colliders reads comes first, on as few cache lines
+    // as it takes.
+    Actor* actor = nullptr;               // where it sits; null until placed
+    ActorKind kind = ActorKind::Static;   // the kind of that actor
     WorldShape::Kind type = WorldShape::None;  // which collider class, settled when it joins
     bool character = false;
-    Actor* actor = nullptr;               // where it sits; null until placed
+    bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
+    std::uint64_t stamp = 0;  // transform stamp of the last sync
+    Vec3 placedCenter{0, 0, 0};
+    ShapeKey key;
+    PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
     int child = -1;                       // its index in a body's compound
     std::size_t order = 0;                // join order, for stable query results
+    std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
+    bool warned = false;      // bad shape values are logged once
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
-    ShapeKey key;
     WorldShape worldShape;
     btTransform inBody = btTransform::getIdentity();  // pose relative to its body
-    Vec3 placedCenter{0, 0, 0};
-    std::uint64_t stamp = 0;  // transform stamp of the last sync
-    std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
-    bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
-    bool warned = false;      // bad shape values are logged once
     // A character's last few moves (a frame often makes the same ones again).
     std::array<MoveMemo, 4> memos;
     std::size_t nextMemo = 0;
