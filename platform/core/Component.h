@@ -15,9 +15,11 @@
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace hh {
 
@@ -93,6 +95,21 @@ public:
     virtual void onGui() {}
     virtual void onAnimatorIK(int /*layer*/) {}
 
+    // The frame steps a component class overrides (update, lateUpdate, onGui): the frame
+    // loop visits only components that have them. Classes made by type (addComponent,
+    // the registry) are known exactly; others are visited for all three.
+    enum FrameStep : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kEveryStep = 7 };
+    template <class T>
+    static constexpr std::uint8_t frameStepsOf() {
+        return (std::is_same_v<decltype(&T::update), void (Component::*)()> ? 0 : kUpdate) |
+               (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()> ? 0 : kLateUpdate) |
+               (std::is_same_v<decltype(&T::onGui), void (Component::*)()> ? 0 : kGui);
+    }
+    template <class T>
+    void takeFrameStepsOf() {
+        frameSteps_ = frameStepsOf<T>();
+    }
+
 private:
     friend class Object;
     friend class World;
@@ -105,6 +122,7 @@ private:
     bool activeState_ = false;  // onEnable was called without a matching onDisable
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    std::uint8_t frameSteps_ = kEveryStep;
 };
 
 template <class T>
@@ -151,6 +169,7 @@ T* Object::getComponentInParent() const {
 template <class T>
 T* Object::addComponent() {
     auto c = std::make_shared<T>();
+    c->template takeFrameStepsOf<T>();
     T* raw = c.get();
     addComponent(std::move(c));
     return raw;

@@ -12,7 +12,10 @@ Object::Object(World& world, Scene* scene, std::string name)
 Object::~Object() {
     // Children are owned by the scene; only the links are cut here.
     if (transform_.parent_) transform_.parent_->detachChild(&transform_);
-    for (auto* c : transform_.children_) c->parent_ = nullptr;
+    for (auto* c : transform_.children_) {
+        c->parent_ = nullptr;
+        c->restamp();  // its world pose is now its local one
+    }
 }
 
 Object* Object::parent() const { return transform_.parent_ ? &transform_.parent_->object() : nullptr; }

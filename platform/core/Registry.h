@@ -405,7 +405,12 @@ bool Registry::addClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = typeid(T);
-    if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::make_shared<T>(); };
+    if constexpr (!std::is_abstract_v<T>)
+        info->create = [] {
+            auto c = std::make_shared<T>();
+            if constexpr (std::is_base_of_v<Component, T>) c->template takeFrameStepsOf<T>();
+            return c;
+        };
     ClassBuilder<T> b(*info);
     describe(b);
     byType_[typeid(T)] = info.get();

@@ -9,13 +9,20 @@ namespace hh {
 
 namespace {
 std::atomic<std::uint64_t> gStamp{1};
+std::atomic<std::uint64_t> gHierarchy{1};
 }
 
 std::uint64_t Transform::globalChangeStamp() { return gStamp.load(std::memory_order_relaxed); }
+std::uint64_t Transform::hierarchyStamp() { return gHierarchy.load(std::memory_order_relaxed); }
 
 void Transform::touch() {
     stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     if (followedBelow_) tellFollowers();
+}
+
+void Transform::restamp() {
+    stamp_ = gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    gHierarchy.fetch_add(1, std::memory_order_relaxed);
 }
 
 Transform::~Transform() {
@@ -59,9 +66,14 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    const std::uint64_t s = changeStamp();
+    if (s != worldStamp_) {
+        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                           glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldStamp_ = s;
+    }
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -74,7 +86,15 @@ void Transform::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    const std::uint64_t s = changeStamp();
+    if (s != rotationStamp_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationStamp_ = s;
+    }
+    return worldRotation_;
+}
 
 void Transform::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -132,6 +152,7 @@ void Transform::setParent(Transform* p, bool keepWorldPose) {
         parent_->detachChild(this);
     }
     parent_ = p;
+    gHierarchy.fetch_add(1, std::memory_order_relaxed);
     if (p) {
         p->children_.push_back(this);
         if (followedBelow_) p->addFollowedBelow(followedBelow_);

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object and its place in the hierarchy.
-// World poses are composed from the parents on demand; every change bumps a
-// process-wide stamp so that services (physics) can tell what moved.
+// World poses are composed from the parents on demand and kept until this transform or
+// a parent changes; every change bumps a process-wide stamp so that services (physics)
+// can tell what moved.
 
 #include "platform/core/Math.h"
 
@@ -83,12 +84,15 @@ public:
     // Stamp of the last change of this transform or any parent.
     std::uint64_t changeStamp() const;
     static std::uint64_t globalChangeStamp();
+    // Bumped whenever any transform gets a new parent (or loses it).
+    static std::uint64_t hierarchyStamp();
 
     // One follower per transform; null stops following. The follower stops before it goes.
     void setFollower(TransformFollower* f);
 
 private:
     void touch();
+    void restamp();  // a new stamp without telling followers (the parent went away)
     void tellFollowers();
     void addFollowedBelow(int n);
     void detachChild(Transform* c);
@@ -102,6 +106,13 @@ private:
     std::uint64_t stamp_ = 0;
     TransformFollower* follower_ = nullptr;
     int followedBelow_ = 0;  // followed transforms in this subtree, itself included
+    // The world matrix and rotation as last composed, and the change stamps they were
+    // composed at (kNone: not yet).
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t worldStamp_ = kNone;
+    mutable std::uint64_t rotationStamp_ = kNone;
 
     friend class Object;
     friend class World;

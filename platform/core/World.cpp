@@ -36,7 +36,7 @@ World::World(WorldConfig config)
 World::~World() {
     while (!loaded_.empty()) unloadScene(*loaded_.back());
     for (auto& o : persistent_->objects_) teardown(*o);
-    behaviours_.clear();
+    eraseBehaviours([](Component*) { return true; });
     starts_.clear();
     persistent_.reset();
     // Services go in reverse order of provision: later ones may use earlier ones.
@@ -158,7 +158,7 @@ void World::destroyNow(Object& root) {
     }
     for (auto* x : order) teardown(*x);
     std::set<Object*> gone(order.begin(), order.end());
-    std::erase_if(behaviours_, [](Component* c) { return c->destroyed_; });
+    eraseBehaviours([](Component* c) { return c->destroyed_; });
     std::erase_if(starts_, [](Component* c) { return c->destroyed_; });
     root.transform().setParent(nullptr, false);
     Scene* s = root.scene_;
@@ -178,7 +178,7 @@ void World::processDestroys() {
             Component* c = r.get();
             if (!c || c->destroyed_) continue;
             teardown(*c);
-            std::erase(behaviours_, c);
+            eraseBehaviours([c](Component* x) { return x == c; });
             std::erase(starts_, c);
             auto keep = c->shared_from_this();
             std::erase_if(c->object_->components_, [c](auto& sp) { return sp.get() == c; });
@@ -207,7 +207,7 @@ void World::attachScene(std::unique_ptr<Scene> s, LoadMode mode) {
 void World::unloadScene(Scene& s) {
     for (auto* h : std::vector<Service*>(hooks_)) h->sceneUnloading(*this, s);
     for (auto& o : s.objects_) teardown(*o);
-    std::erase_if(behaviours_, [](Component* c) { return c->destroyed_; });
+    eraseBehaviours([](Component* c) { return c->destroyed_; });
     std::erase_if(starts_, [](Component* c) { return c->destroyed_; });
     s.live_ = false;
     auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& p) { return p.get() == &s; });
@@ -230,6 +230,18 @@ void World::runStarts() {
     starts_.clear();
 }
 
+void World::registerBehaviour(Component& c) {
+    behaviours_.push_back(&c);
+    if (c.frameSteps_ & Component::kUpdate) updaters_.push_back(&c);
+    if (c.frameSteps_ & Component::kLateUpdate) lateUpdaters_.push_back(&c);
+    if (c.frameSteps_ & Component::kGui) guiDrawers_.push_back(&c);
+}
+
+template <class Pred>
+void World::eraseBehaviours(Pred gone) {
+    for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &guiDrawers_}) std::erase_if(*list, gone);
+}
+
 void World::step(float realStep) {
     inFrame_ = true;
     time_.beginFrame(realStep);
@@ -247,21 +259,21 @@ void World::step(float realStep) {
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // too slow a frame: drop the debt
 
     runStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
         if (c->activeState_ && c->started_ && !c->destroyed_) c->update();
     }
     scheduler_.tick();
     for (auto* h : std::vector<Service*>(hooks_)) h->afterSequences(*this, dt);
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
         if (c->activeState_ && c->started_ && !c->destroyed_) c->lateUpdate();
     }
     for (auto* h : std::vector<Service*>(hooks_)) h->animate(*this, dt);
     for (auto* h : std::vector<Service*>(hooks_)) h->inverseKinematics(*this);
     for (auto* h : std::vector<Service*>(hooks_)) h->render(*this);
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = guiDrawers_.size(); i < n; ++i) {
+        Component* c = guiDrawers_[i];
         if (c->activeState_ && !c->destroyed_) c->onGui();
     }
     for (auto* h : std::vector<Service*>(hooks_)) h->endFrame(*this);

@@ -104,7 +104,9 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
 
-    void registerBehaviour(Component& c) { behaviours_.push_back(&c); }
+    void registerBehaviour(Component& c);
+    template <class Pred>
+    void eraseBehaviours(Pred gone);
     void pendingStart(Component& c) { starts_.push_back(&c); }
     void runStarts();
     void teardown(Object& o);     // deactivation, then destruction of its components
@@ -126,6 +128,8 @@ private:
     std::vector<std::unique_ptr<Scene>> loaded_;
     Scene* active_ = nullptr;
     std::vector<Component*> behaviours_;
+    // Those of behaviours_ with each frame step, in the same order.
+    std::vector<Component*> updaters_, lateUpdaters_, guiDrawers_;
     std::vector<Component*> starts_;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
@@ -153,8 +157,13 @@ T& World::provide(std::unique_ptr<T> s) {
 
 template <class T>
 T* World::service() const {
+    // Looked up every frame by many callers: the same type's name is nearly always the
+    // same pointer, which spares the name comparisons of the full test.
+    const std::type_index want(typeid(T));
     for (auto& [type, p] : services_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(p.get());
+        if (type.name() == want.name()) return static_cast<T*>(p.get());
+    for (auto& [type, p] : services_)
+        if (type == want) return static_cast<T*>(p.get());
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hh {
 
@@ -30,8 +31,14 @@ struct Mover {
     btCollisionObject& self;
     QueryFilter filter;
     float walkableY;  // the least normal.y of walkable ground
+    // The capsule centres its casts and tests started and ended at.
+    mutable Vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
 
     bool walkable(const Vec3& n) const { return n.y >= walkableY - 1e-4f; }
+    void reach(const Vec3& p) const {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
 
     struct Cast {
         float travel;
@@ -40,6 +47,8 @@ struct Mover {
     // Sweeps up to len along dir. The swept capsule is the controller's grown by the
     // skin, so that it stops skinWidth away from what it meets at any angle.
     Cast cast(const Vec3& pos, const Vec3& dir, float len) const {
+        reach(pos);
+        reach(pos + dir * len);
         auto hit = world.sweep(shape, pos, pos + dir * len, filter, -1);
         if (!hit) return {len, std::nullopt};
         return {std::max(hit->fraction * len - 1e-4f, 0.0f), hit};
@@ -89,6 +98,7 @@ struct Mover {
     Vec3 pushOut(Vec3 pos, CollisionFlags& flags) const {
         for (int i = 0; i < kPushOutIterations; ++i) {
             self.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(pos)));
+            reach(pos);
             Vec3 deepest{0, 0, 0};
             world.penetrations(self, filter, [&](const Vec3& push, const Actor&) {
                 if (glm::length(push) > glm::length(deepest)) deepest = push;
@@ -102,6 +112,57 @@ struct Mover {
         return pos;
     }
 };
+
+// The three passes, the push out and the ground probe; returns the travel.
+Vec3 sweepMove(const Mover& m, const Vec3& start, const Vec3& motion, float step, bool grounded, CollisionFlags& flags) {
+    Vec3 pos = start;
+    const Vec3 side(motion.x, 0, motion.z);
+    const bool walking = glm::length(side) > 1e-6f;
+    const float rise = std::max(motion.y, 0.0f);
+    const float fall = std::max(-motion.y, 0.0f);
+
+    // Up: the rising part, and the step lift when walking on the ground.
+    const float lift = walking && grounded ? step : 0;
+    float stepLift = 0;
+    if (rise + lift > 1e-6f) {
+        const auto c = m.cast(pos, kUp, rise + lift);
+        pos.y += c.travel;
+        if (c.hit && c.travel < rise - 1e-5f) flags = flags | CollisionFlags::Above;
+        stepLift = c.travel - std::min(c.travel, rise);
+    }
+
+    pos = m.slide(pos, side, flags, true);
+
+    // Down: the falling part and the step taken back; on the ground, follow a drop of
+    // up to stepOffset, but only onto walkable ground.
+    const float snap = walking && grounded && motion.y <= 0 ? step : 0;
+    const float down = fall + stepLift;
+    if (down + snap > 1e-6f) {
+        const auto c = m.cast(pos, -kUp, down + snap);
+        if (!c.hit) {
+            pos.y -= down;
+        } else if (m.walkable(c.hit->normal)) {
+            pos.y -= c.travel;
+            flags = flags | CollisionFlags::Below;
+        } else {
+            const float t = std::min(c.travel, down);
+            pos.y -= t;
+            if (c.travel < down) {
+                flags = flags | CollisionFlags::Sides;
+                pos = m.slide(pos, Vec3(0, t - down, 0), flags, false);
+            }
+        }
+    }
+
+    pos = m.pushOut(pos, flags);
+
+    if (!any(flags & CollisionFlags::Below) && motion.y <= 0) {
+        const auto c = m.cast(pos, -kUp, kGroundProbe);
+        if (c.hit && m.walkable(c.hit->normal)) flags = flags | CollisionFlags::Below;
+    }
+
+    return pos - start;
+}
 
 }  // namespace
 
@@ -136,54 +197,44 @@ CollisionFlags CharacterController::move(const Vec3& motion) {
     const float step = std::clamp(stepOffset, 0.0f, 2 * (r + ci.worldShape.halfSegment));
 
     const Vec3 start = ci.worldShape.position;
-    Vec3 pos = start;
+    MoveMemo now;
+    now.valid = true;
+    now.shapes = pw.shapesChanged;
+    now.start = start;
+    now.pivot = transform().position();
+    now.motion = motion;
+    now.grounded = grounded_;
+    now.radius = r;
+    now.halfSegment = ci.worldShape.halfSegment;
+    now.skin = skin;
+    now.step = step;
+    now.walkableY = m.walkableY;
+    const MoveMemo* same = nullptr;
+    for (const MoveMemo& k : ci.memos)
+        if (k.sameMove(now)) same = &k;
+
+    Vec3 moved{0, 0, 0};
     CollisionFlags flags = CollisionFlags::None;
-    const Vec3 side(motion.x, 0, motion.z);
-    const bool walking = glm::length(side) > 1e-6f;
-    const float rise = std::max(motion.y, 0.0f);
-    const float fall = std::max(-motion.y, 0.0f);
-
-    // Up: the rising part, and the step lift when walking on the ground.
-    const float lift = walking && grounded_ ? step : 0;
-    float stepLift = 0;
-    if (rise + lift > 1e-6f) {
-        const auto c = m.cast(pos, kUp, rise + lift);
-        pos.y += c.travel;
-        if (c.hit && c.travel < rise - 1e-5f) flags = flags | CollisionFlags::Above;
-        stepLift = c.travel - std::min(c.travel, rise);
+    if (same) {
+        moved = same->moved;
+        flags = same->flags;
+    } else {
+        const btTransform before = ci.actor->object->getWorldTransform();
+        moved = sweepMove(m, start, motion, step, grounded_, flags);
+        ci.actor->object->setWorldTransform(before);  // the probes' poses are not the capsule's
+        // Everything the casts and tests reached: the grown capsule around every centre
+        // they started or ended at, with room for the bounds' margins.
+        m.reach(start);
+        m.reach(start + moved);
+        const Vec3 around(r + skin + ci.worldShape.halfSegment + 0.1f);
+        now.lo = toBt(m.lo - around);
+        now.hi = toBt(m.hi + around);
+        now.moved = moved;
+        now.flags = flags;
+        ci.memos[ci.nextMemo] = now;
+        ci.nextMemo = (ci.nextMemo + 1) % ci.memos.size();
     }
 
-    pos = m.slide(pos, side, flags, true);
-
-    // Down: the falling part and the step taken back; on the ground, follow a drop of
-    // up to stepOffset, but only onto walkable ground.
-    const float snap = walking && grounded_ && motion.y <= 0 ? step : 0;
-    const float down = fall + stepLift;
-    if (down + snap > 1e-6f) {
-        const auto c = m.cast(pos, -kUp, down + snap);
-        if (!c.hit) {
-            pos.y -= down;
-        } else if (m.walkable(c.hit->normal)) {
-            pos.y -= c.travel;
-            flags = flags | CollisionFlags::Below;
-        } else {
-            const float t = std::min(c.travel, down);
-            pos.y -= t;
-            if (c.travel < down) {
-                flags = flags | CollisionFlags::Sides;
-                pos = m.slide(pos, Vec3(0, t - down, 0), flags, false);
-            }
-        }
-    }
-
-    pos = m.pushOut(pos, flags);
-
-    if (!any(flags & CollisionFlags::Below) && motion.y <= 0) {
-        const auto c = m.cast(pos, -kUp, kGroundProbe);
-        if (c.hit && m.walkable(c.hit->normal)) flags = flags | CollisionFlags::Below;
-    }
-
-    const Vec3 moved = pos - start;
     if (glm::length(moved) > 0) transform().setPosition(transform().position() + moved);
     pw.updatePose(*this);
     ci.stamp = transform().changeStamp();

@@ -112,40 +112,100 @@ void PhysicsWorld::Impl::sweepFastBodies() {
     }
 }
 
+namespace {
+
+bool overlap(const btVector3& lo, const btVector3& hi, const std::pair<btVector3, btVector3>& box) {
+    return lo.x() <= box.second.x() && box.first.x() <= hi.x() && lo.y() <= box.second.y() &&
+           box.first.y() <= hi.y() && lo.z() <= box.second.z() && box.first.z() <= hi.z();
+}
+
+}  // namespace
+
+// Trigger volumes meet bodies and capsules. A volume's overlaps change only when it or
+// something near it moves, or when actors join, leave or change shape: each step the
+// bodies and capsules that moved leave the bounds they swept, and only volumes that
+// moved or touch such bounds are tested again.
+bool PhysicsWorld::Impl::findOverlaps() {
+    const bool everything = shapesChanged != shapesAtOverlaps;
+    shapesAtOverlaps = shapesChanged;
+    sweptBounds.clear();
+    for (auto& a : actors) {
+        if (a->kind != ActorKind::Body && a->kind != ActorKind::Character) continue;
+        const btCollisionObject& o = *a->object;
+        if (a->seen && o.getWorldTransform() == a->seenPose) continue;
+        btVector3 lo, hi;
+        if (const btBroadphaseProxy* p = o.getBroadphaseHandle()) {
+            lo = p->m_aabbMin;
+            hi = p->m_aabbMax;
+        } else {
+            o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        }
+        if (a->seen) sweptBounds.emplace_back(a->seenLo, a->seenHi);
+        sweptBounds.emplace_back(lo, hi);
+        a->seen = true;
+        a->seenPose = o.getWorldTransform();
+        a->seenLo = lo;
+        a->seenHi = hi;
+    }
+    bool tested = false;
+    for (auto& t : actors) {
+        if (t->kind != ActorKind::Trigger) continue;
+        btCollisionObject* o = t->object.get();
+        bool test = everything || !t->seen || o->getWorldTransform() != t->seenPose;
+        if (!test) {
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            for (const auto& box : sweptBounds)
+                if (overlap(lo, hi, box)) {
+                    test = true;
+                    break;
+                }
+        }
+        if (!test) continue;
+        tested = true;
+        t->seen = true;
+        t->seenPose = o->getWorldTransform();
+        OverlapCallback cb(o);
+        dynamics.contactTest(o, cb);
+        std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) { return x.first->id < y.first->id; });
+        t->overlaps = std::move(cb.found);
+    }
+    return tested;
+}
+
 void PhysicsWorld::Impl::findContacts(std::vector<ContactEvent>& events) {
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<ContactEvent> enters, collisions;
 
-    std::map<Key, ContactEvent> nowOverlapping;
-    for (auto& t : actors) {
-        if (t->kind != ActorKind::Trigger) continue;
-        OverlapCallback cb(t->object.get());
-        dynamics.contactTest(t->object.get(), cb);
-        std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) { return x.first->id < y.first->id; });
-        for (auto& [other, index] : cb.found) {
-            const Key key{t->id, other->id};
-            auto was = overlapping.find(key);
-            if (was != overlapping.end()) {
-                nowOverlapping.emplace(key, was->second);
-                continue;
+    if (findOverlaps()) {
+        std::map<Key, ContactEvent> nowOverlapping;
+        for (auto& t : actors) {
+            if (t->kind != ActorKind::Trigger) continue;
+            for (auto& [other, index] : t->overlaps) {
+                const Key key{t->id, other->id};
+                auto was = overlapping.find(key);
+                if (was != overlapping.end()) {
+                    nowOverlapping.emplace(key, was->second);
+                    continue;
+                }
+                ContactEvent e;
+                e.type = ContactEvent::TriggerEnter;
+                e.pair = key;
+                e.a = sideOf(*t, t->colliders.front());
+                e.b = sideOf(*other, other->colliderAt(index));
+                e.point = toVec(other->object->getWorldTransform().getOrigin());
+                nowOverlapping.emplace(key, e);
+                enters.push_back(e);
             }
-            ContactEvent e;
-            e.type = ContactEvent::TriggerEnter;
-            e.pair = key;
-            e.a = sideOf(*t, t->colliders.front());
-            e.b = sideOf(*other, other->colliderAt(index));
-            e.point = toVec(other->object->getWorldTransform().getOrigin());
-            nowOverlapping.emplace(key, e);
-            enters.push_back(e);
         }
+        for (auto& [key, e] : overlapping)
+            if (!nowOverlapping.count(key)) {
+                ContactEvent exit = e;
+                exit.type = ContactEvent::TriggerExit;
+                events.push_back(std::move(exit));
+            }
+        overlapping = std::move(nowOverlapping);
     }
-    for (auto& [key, e] : overlapping)
-        if (!nowOverlapping.count(key)) {
-            ContactEvent exit = e;
-            exit.type = ContactEvent::TriggerExit;
-            events.push_back(std::move(exit));
-        }
-    overlapping = std::move(nowOverlapping);
 
     std::map<Key, ContactEvent> nowTouching;
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {

@@ -150,6 +150,7 @@ bool PhysicsWorld::Impl::buildShape(Collider& c, bool inBody) {
 }
 
 void PhysicsWorld::Impl::addToWorld(Actor& a) {
+    ++shapesChanged;
     btCollisionObject* o = a.object.get();
     switch (a.kind) {
         case ActorKind::Static:
@@ -185,6 +186,7 @@ void PhysicsWorld::Impl::addToWorld(Actor& a) {
 void PhysicsWorld::Impl::removeFromWorld(Actor& a) {
     btCollisionObject* o = a.object.get();
     if (!o || !o->getBroadphaseHandle()) return;
+    ++shapesChanged;
     if (auto* r = btRigidBody::upcast(o))
         dynamics.removeRigidBody(r);
     else
@@ -221,6 +223,7 @@ void PhysicsWorld::Impl::place(Collider& c) {
                                [&](Collider* x) { return x->impl()->order > ci.order; });
         a.colliders.insert(at, &c);
         ci.actor = &a;
+        ci.kind = a.kind;
         updatePose(c);
         rebuildCompound(a);
         return;
@@ -237,6 +240,7 @@ void PhysicsWorld::Impl::place(Collider& c) {
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (kind == ActorKind::Character) o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     ci.actor = &a;
+    ci.kind = a.kind;
     updatePose(c);
     addToWorld(a);
     if (kind == ActorKind::Static) wakeAround(*o);
@@ -273,6 +277,7 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
         ci.inBody = rel;
         if (a->compound && !a->compoundDirty && ci.child >= 0 && ci.child < a->compound->getNumChildShapes()) {
             a->compound->updateChildTransform(ci.child, rel, true);
+            ++shapesChanged;
             if (a->object->getBroadphaseHandle()) dynamics.updateSingleAabb(a->object.get());
             a->rigid()->activate(true);
         } else {
@@ -282,11 +287,33 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
     }
     btCollisionObject* o = a->object.get();
     if (a->kind == ActorKind::Static && o->getBroadphaseHandle()) wakeAround(*o);
+    const bool same = o->getWorldTransform() == pose;
     o->setWorldTransform(pose);
     o->setInterpolationWorldTransform(pose);
-    if (o->getBroadphaseHandle()) {
+    if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
+        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
         dynamics.updateSingleAabb(o);
+        if (!same) poseChanged(*a, lo, hi, p->m_aabbMin, p->m_aabbMax);
         if (a->kind == ActorKind::Static) wakeAround(*o);
+    }
+}
+
+namespace {
+bool overlaps(const btVector3& lo, const btVector3& hi, const btVector3& lo2, const btVector3& hi2) {
+    return lo.x() <= hi2.x() && lo2.x() <= hi.x() && lo.y() <= hi2.y() && lo2.y() <= hi.y() && lo.z() <= hi2.z() &&
+           lo2.z() <= hi.z();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                                     const btVector3& hi1) {
+    // Capsule moves pass trigger volumes and dynamic bodies.
+    if (a.kind == ActorKind::Trigger || (a.kind == ActorKind::Body && !a.body->impl()->kinematic)) return;
+    for (Collider* c : characters) {
+        auto& ci = *c->impl();
+        if (ci.actor == &a) continue;  // its own moves ignore it
+        for (MoveMemo& m : ci.memos)
+            if (m.valid && (overlaps(m.lo, m.hi, lo0, hi0) || overlaps(m.lo, m.hi, lo1, hi1))) m.valid = false;
     }
 }
 
@@ -392,6 +419,9 @@ void PhysicsWorld::Impl::syncBody(Rigidbody& rb) {
     ri.stamp = stamp;
     btRigidBody* r = a->rigid();
     const btTransform pose = toBt(rb.transform().position(), rb.transform().rotation());
+    const btBroadphaseProxy* proxy = r->getBroadphaseHandle();
+    const btVector3 lo = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+    const btVector3 hi = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
     r->setWorldTransform(pose);
     // A kinematic body keeps its pose of the last step as the interpolation start, from
     // which the step derives the velocity it pushes with; a dynamic one is teleported.
@@ -399,7 +429,10 @@ void PhysicsWorld::Impl::syncBody(Rigidbody& rb) {
         r->setInterpolationWorldTransform(pose);
         r->activate(true);
     }
-    if (r->getBroadphaseHandle()) dynamics.updateSingleAabb(r);
+    if (proxy) {
+        dynamics.updateSingleAabb(r);
+        poseChanged(*a, lo, hi, proxy->m_aabbMin, proxy->m_aabbMax);
+    }
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -420,17 +453,20 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     // their parents.
     const std::uint64_t stamp = ci.moved || !ci.actor ? c.transform().changeStamp() : ci.stamp;
     const bool moved = stamp != ci.stamp || ci.placedCenter != c.center;
-    bool replace = !ci.actor || moved || owners;
+    // Where it sits (alone, in which body) changes only with bodies joining or leaving
+    // and with new parents, or with the trigger flag.
+    bool replace = !ci.actor || owners || (moved && ci.hierarchy != Transform::hierarchyStamp());
     if (full && ci.actor) {
-        const bool volume = ci.actor->kind == ActorKind::Trigger;
-        replace = replace || volume != (c.isTrigger && ci.actor->kind != ActorKind::Character);
+        const bool volume = ci.kind == ActorKind::Trigger;
+        replace = replace || volume != (c.isTrigger && ci.kind != ActorKind::Character);
     }
     if (replace) {
         place(c);
+        ci.hierarchy = Transform::hierarchyStamp();
         if (!ci.actor) return;
     }
     if (full || moved) {
-        const bool inBody = ci.actor->kind == ActorKind::Body;
+        const bool inBody = ci.kind == ActorKind::Body;
         if (!(describe(c, inBody, moved ? nullptr : &ci.key.scale) == ci.key)) {
             auto oldShape = std::move(ci.shape);  // Bullet still points at it until repointed
             auto oldTriangles = std::move(ci.triangles);

@@ -86,6 +86,7 @@ void PhysicsWorld::Impl::add(Collider& c) {
     else if (dynamic_cast<SphereCollider*>(&c)) ci.type = WorldShape::Sphere;
     else if (dynamic_cast<MeshCollider*>(&c)) ci.type = WorldShape::Mesh;
     colliders.push_back(&c);  // placed by the next sync, which every query runs first
+    if (ci.character) characters.push_back(&c);
     unplaced = true;
     follow(c);
 }
@@ -126,6 +127,7 @@ void PhysicsWorld::Impl::remove(Collider& c, bool report) {
     std::vector<ContactEvent> exits;
     unplace(c, report ? &exits : nullptr);
     std::erase(colliders, &c);
+    if (ci.character) std::erase(characters, &c);
     unfollow(c);
     ci.world = nullptr;
     deliver(exits);

@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,27 +88,60 @@ struct Actor {
     btVector3 sweepCenter{0, 0, 0};  // in the body's frame
     float sweepRadius = 0;
     Vec3 sweepFrom{0, 0, 0};  // the sphere's centre when the step began
+    // Where the trigger overlap test last saw it (see findContacts): its pose and bounds,
+    // and for a trigger volume what it overlapped then.
+    bool seen = false;
+    btTransform seenPose = btTransform::getIdentity();
+    btVector3 seenLo{0, 0, 0}, seenHi{0, 0, 0};
+    std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int child) const;  // null when out of range
 };
 
+// What a character move met, kept so that the same move from the same place gives its
+// answer again without the sweeps while nothing it could meet has changed: no actor
+// joined, left or changed shape, and nothing that stops a capsule moved inside `lo`..`hi`.
+struct MoveMemo {
+    bool valid = false;
+    std::uint64_t shapes = 0;  // PhysicsWorld::Impl::shapesChanged when it was made
+    Vec3 start{0, 0, 0}, pivot{0, 0, 0}, motion{0, 0, 0};
+    bool grounded = false;
+    float radius = 0, halfSegment = 0, skin = 0, step = 0, walkableY = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // every place its casts and tests reach
+    Vec3 moved{0, 0, 0};
+    CollisionFlags flags = CollisionFlags::None;
+
+    bool sameMove(const MoveMemo& o) const {
+        return valid && shapes == o.shapes && start == o.start && pivot == o.pivot && motion == o.motion &&
+               grounded == o.grounded && radius == o.radius && halfSegment == o.halfSegment && skin == o.skin &&
+               step == o.step && walkableY == o.walkableY;
+    }
+};
+
 struct Collider::Impl {
-    PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
+    // What every step's walk over all colliders reads comes first, on as few cache lines
+    // as it takes.
+    Actor* actor = nullptr;               // where it sits; null until placed
+    ActorKind kind = ActorKind::Static;   // the kind of that actor
     WorldShape::Kind type = WorldShape::None;  // which collider class, settled when it joins
     bool character = false;
-    Actor* actor = nullptr;               // where it sits; null until placed
+    bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
+    std::uint64_t stamp = 0;  // transform stamp of the last sync
+    Vec3 placedCenter{0, 0, 0};
+    ShapeKey key;
+    PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
     int child = -1;                       // its index in a body's compound
     std::size_t order = 0;                // join order, for stable query results
+    std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
+    bool warned = false;      // bad shape values are logged once
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
-    ShapeKey key;
     WorldShape worldShape;
     btTransform inBody = btTransform::getIdentity();  // pose relative to its body
-    Vec3 placedCenter{0, 0, 0};
-    std::uint64_t stamp = 0;  // transform stamp of the last sync
-    bool moved = false;       // its transform changed since the last sync: it is in the world's moved list
-    bool warned = false;      // bad shape values are logged once
+    // A character's last few moves (a frame often makes the same ones again).
+    std::array<MoveMemo, 4> memos;
+    std::size_t nextMemo = 0;
 };
 
 struct Rigidbody::Impl {
@@ -191,6 +225,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
+    std::vector<Collider*> characters;  // the character capsules among them
     // The colliders on each followed transform, and those whose transforms changed since
     // the last sync: a sync between steps visits only these.
     std::unordered_map<const Transform*, std::vector<Collider*>> followed;
@@ -212,6 +247,12 @@ struct PhysicsWorld::Impl final : TransformFollower {
     std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> touching;
     std::map<std::pair<std::uint64_t, std::uint64_t>, ContactEvent> overlapping;
     std::vector<ContactEvent> deferred;  // exits found inside a sync, delivered at the next step
+    // Bumped whenever an actor joins or leaves Bullet or a body's shape changes: a trigger
+    // volume's last overlaps stay true only while it has not moved, and neither has
+    // anything that came near it.
+    std::uint64_t shapesChanged = 1;
+    std::uint64_t shapesAtOverlaps = 0;
+    std::vector<std::pair<btVector3, btVector3>> sweptBounds;  // per step, reused
 
     // Membership (PhysicsWorld.cpp).
     void add(Collider& c);
@@ -241,6 +282,10 @@ struct PhysicsWorld::Impl final : TransformFollower {
     Actor& newActor(ActorKind kind);
     void deleteActor(Actor& a, std::vector<ContactEvent>* exits);
     void wakeAround(const btCollisionObject& o);
+    // An actor's pose changed from bounds lo0..hi0 to lo1..hi1: the character moves that
+    // could have met it there are forgotten.
+    void poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                     const btVector3& hi1);
     void addToWorld(Actor& a);
     void removeFromWorld(Actor& a);
 
@@ -248,6 +293,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     void step(float dt);
     void sweepFastBodies();
     void findContacts(std::vector<ContactEvent>& events);
+    bool findOverlaps();  // true when any volume was tested again
     ContactSide sideOf(const Actor& a, Collider* c) const;
     void deliver(const std::vector<ContactEvent>& events);
     bool stillValid(const ContactEvent& e) const;

@@ -120,5 +120,36 @@ TEST(FrameOrder, OneFrameRunsServicesComponentsAndSchedulerInTheWrittenOrder) {
     EXPECT_EQ(frameLog(), expected);
 }
 
+// Components with only some of the frame steps, made every way a component is made,
+// get exactly the steps their class has (its own or a base class's), in scene order.
+class LateOnly : public Component {
+public:
+    void lateUpdate() override { frameLog().push_back(object().name() + ":lateUpdate"); }
+};
+HH_REGISTER_COMPONENT(LateOnly) {}
+
+class UpdateAndGui : public Component {
+public:
+    void update() override { frameLog().push_back(object().name() + ":update"); }
+    void onGui() override { frameLog().push_back(object().name() + ":onGui"); }
+};
+class InheritsItsSteps : public UpdateAndGui {};
+
+TEST(FrameOrder, EachComponentGetsTheStepsItsClassHas) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world.scenes().loadFromText(
+        R"({"objects": [{"name": "fromScene", "components": [{"type": "LateOnly"}]}]})", "steps.json",
+        LoadMode::Single, &errors));
+    world.createObject("typed").addComponent<LateOnly>();
+    world.createObject("inherited").addComponent<InheritsItsSteps>();
+    world.createObject("untyped").addComponent(std::make_shared<UpdateAndGui>());
+    frameLog().clear();
+    world.step(1.0f / 60.0f);
+    const Lines expected{"inherited:update",  "untyped:update", "fromScene:lateUpdate", "typed:lateUpdate",
+                         "inherited:onGui",   "untyped:onGui"};
+    EXPECT_EQ(frameLog(), expected);
+}
+
 }  // namespace
 }  // namespace hh::test

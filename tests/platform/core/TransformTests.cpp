@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace hh {
 namespace {
 
@@ -87,6 +89,53 @@ TEST(Transform, ChangeStampFollowsParents) {
     auto before = c.transform().changeStamp();
     p.transform().setPosition({0, 1, 0});
     EXPECT_GT(c.transform().changeStamp(), before);
+}
+
+// World poses are kept between reads: after any change above a transform, what it
+// reports is exactly what composing the local poses from the root gives.
+TEST(Transform, WorldPoseFollowsEveryChangeAbove) {
+    World world;
+    Object& top = world.createObject("Top");
+    Object& mid = world.createObject("Mid");
+    Object& leaf = world.createObject("Leaf");
+    Object& other = world.createObject("Other");
+    mid.transform().setParent(&top.transform(), false);
+    leaf.transform().setParent(&mid.transform(), false);
+    leaf.transform().setLocalPosition({0, 0, 1});
+    other.transform().setPosition({-4, 1, 0});
+    other.transform().setEulerAngles({0, 0, 30});
+
+    std::function<Mat4(const Transform&)> composed = [&](const Transform& t) {
+        const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                           glm::scale(Mat4(1.0f), t.localScale());
+        return t.parent() ? composed(*t.parent()) * local : local;
+    };
+    auto rotationOf = [](const Transform& t) {
+        Quat q = t.localRotation();
+        for (const Transform* at = t.parent(); at; at = at->parent()) q = at->localRotation() * q;
+        return q;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"top moves", [&] { top.transform().setPosition({5, 0, 0}); }},
+        {"mid turns", [&] { mid.transform().setLocalEulerAngles({0, 90, 0}); }},
+        {"top scales", [&] { top.transform().setLocalScale({2, 1, 2}); }},
+        {"leaf moves itself", [&] { leaf.transform().setLocalPosition({1, 0, 1}); }},
+        {"mid goes under another parent", [&] { mid.transform().setParent(&other.transform(), false); }},
+        {"the new parent turns", [&] { other.transform().rotate({0, 45, 0}); }},
+        {"the old parent moves (no effect)", [&] { top.transform().setPosition({0, 9, 0}); }},
+        {"mid becomes a root", [&] { mid.transform().setParent(nullptr, true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)leaf.transform().position();  // the kept pose, read before the change
+        (void)leaf.transform().rotation();
+        change();
+        const Mat4 m = composed(leaf.transform());
+        EXPECT_EQ(leaf.transform().localToWorld(), m);
+        EXPECT_EQ(leaf.transform().position(), Vec3(composed(mid.transform()) * Vec4(leaf.transform().localPosition(), 1)));
+        const Quat q = rotationOf(leaf.transform());
+        EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), q)), 1.0f, 1e-6f);
+    }
 }
 
 }  // namespace

@@ -204,6 +204,50 @@ TEST_F(Capsule, HeightAndCentreChangesTakeEffectOnTheNextMove) {
     EXPECT_NEAR(pos("Player").y, kStand, 0.02f);
 }
 
+// A capsule standing still makes the same move frame after frame; whatever comes to
+// touch it or leaves from under it between two such moves is met by the next one.
+struct AroundCase {
+    const char* name;
+    void (*change)(World&);
+    bool falls;  // else it is pushed out toward -x
+};
+
+class StandingCapsule : public Capsule, public ::testing::WithParamInterface<AroundCase> {};
+
+TEST_P(StandingCapsule, TheNextMoveMeetsWhatChangedAroundIt) {
+    const std::string kinematic = R"({"type": "Rigidbody", "isKinematic": true}, )";
+    load(list({kFloor, player({0, 0, 0}), object("Wall", {1.5f, 1, 0}, box({1, 2, 1})),
+               object("Cart", {0, 1, 5}, kinematic + box({1, 2, 1})),
+               object("Other", {-5, kStand, 0}, R"({"type": "CharacterController"})")}));
+    walk({0, 0, 0}, 30);
+    const Vec3 before = pos("Player");
+    ASSERT_NEAR(before.x, 0.0f, 1e-4f);
+    GetParam().change(world);
+    cc().simpleMove({0, 0, 0});
+    if (GetParam().falls) {
+        EXPECT_LT(pos("Player").y, before.y - 1e-3f);
+    } else {
+        EXPECT_LT(pos("Player").x, -0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StandingCapsule,
+    ::testing::Values(
+        AroundCase{"WallMovedOntoIt", [](World& w) { w.find("Wall")->transform().setPosition({0.6f, 1, 0}); }, false},
+        AroundCase{"WallGrownOntoIt",
+                   [](World& w) {
+                       w.find("Wall")->getComponent<BoxCollider>()->size = {3, 2, 1};
+                       w.runFrames(1, 1.0f / 60.0f);  // the step takes in the new size
+                   },
+                   false},
+        AroundCase{"KinematicBodyMovedOntoIt", [](World& w) { w.find("Cart")->transform().setPosition({0.6f, 1, 0}); },
+                   false},
+        AroundCase{"OtherCapsuleMovedOntoIt",
+                   [](World& w) { w.find("Other")->transform().setPosition({0.6f, kStand, 0}); }, false},
+        AroundCase{"FloorSwitchedOff", [](World& w) { w.find("Floor")->setActive(false); }, true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(Capsule, MoveOfADisabledControllerIsIgnoredAndLoggedOnce) {
     load("[" + kFloor + ", " + player({0, 0, 0}) + "]");
     walk({0, 0, 0}, 5);

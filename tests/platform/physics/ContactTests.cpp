@@ -97,6 +97,43 @@ TEST_F(Contacts, ASceneUnloadDropsItsPairsWithoutExits) {
     EXPECT_EQ(hit->object, &p);
 }
 
+// A still volume and a kinematic ball beside it, 1.75 apart: however the two come to
+// overlap (either side moved by code or by a parent, the ball's shape grown or shifted
+// inside its body), the volume reports the ball once.
+struct ReachCase {
+    const char* name;
+    void (*change)(World&);
+};
+
+class VolumeReach : public Contacts, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(VolumeReach, TheVolumeReportsTheBallOnceWhicheverSideChanged) {
+    const std::string ball = R"({"type": "Rigidbody", "isKinematic": true})";
+    load(list({kFloor,
+               object("Carrier", {0, 0, 0}, "", R"(, "children": [)" + zone("Zone", {0, 1, 0}, {2, 2, 2}) + "]"),
+               object("Cart", {0, 0, 0}, "",
+                      R"(, "children": [)" +
+                          object("Ball", {3, 1, 0}, ball + R"(, {"type": "SphereCollider", "radius": 0.25})") + "]")}));
+    frames(3);
+    ASSERT_TRUE(log("Carrier/Zone").empty());
+    GetParam().change(world);
+    frames(2);
+    EXPECT_EQ(log("Carrier/Zone"), (Events{"enter Ball"}));
+    frames(5);
+    EXPECT_EQ(log("Carrier/Zone"), (Events{"enter Ball"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VolumeReach,
+    ::testing::Values(
+        ReachCase{"VolumeMoved", [](World& w) { w.find("Zone")->transform().setPosition({3, 1, 0}); }},
+        ReachCase{"VolumeCarried", [](World& w) { w.find("Carrier")->transform().setPosition({3, 0, 0}); }},
+        ReachCase{"BallMoved", [](World& w) { w.find("Ball")->transform().setPosition({0.5f, 1, 0}); }},
+        ReachCase{"BallCarried", [](World& w) { w.find("Cart")->transform().setPosition({-2.5f, 0, 0}); }},
+        ReachCase{"BallGrown", [](World& w) { w.find("Ball")->getComponent<SphereCollider>()->radius = 2.5f; }},
+        ReachCase{"BallShapeShifted", [](World& w) { w.find("Ball")->getComponent<SphereCollider>()->center = {-2.5f, 0, 0}; }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 struct HitCase {
     const char* name;
     float speed;
