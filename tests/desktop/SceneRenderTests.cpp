@@ -91,17 +91,19 @@ TEST_F(DesktopTest, SwitchingALampOffDarkensWhatItLit) {
     EXPECT_NEAR(disabled, off, 0.02f);
 }
 
+// Seen from straight above: the sun comes down slanted towards +Z (up on screen), so the
+// shadow of the raised block falls on the floor just above it in the picture.
+const char* const kSunOverBlock = R"({"objects": [
+    {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+     "components": [{"type": "Camera", "clearColor": "#000000"}]},
+    {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+    {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
+    {"name": "Block", "transform": {"position": [0, 2, 0]},
+     "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]}
+]})";
+
 TEST_F(DesktopTest, TheSunCastsShadowsOfObjectsOnTheFloor) {
-    // Seen from straight above: the sun comes down slanted towards +Z (up on screen), so
-    // the shadow of the raised block falls on the floor just above it in the picture.
-    open(R"({"objects": [
-        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
-         "components": [{"type": "Camera", "clearColor": "#000000"}]},
-        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
-        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
-        {"name": "Block", "transform": {"position": [0, 2, 0]},
-         "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]}
-    ]})");
+    open(kSunOverBlock);
     FrameImage img = shot();
     float shadowed = brightness(img.pixel(160, 72));
     float open = brightness(img.pixel(160, 200));
@@ -110,16 +112,8 @@ TEST_F(DesktopTest, TheSunCastsShadowsOfObjectsOnTheFloor) {
     EXPECT_NEAR(brightness(shot().pixel(160, 72)), open, 0.05f);
 }
 
-
 TEST_F(DesktopTest, ShadowsFollowWhatMovesWhileStillCastersAreDrawnOnlyWhenSomethingChanges) {
-    open(R"({"objects": [
-        {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
-         "components": [{"type": "Camera", "clearColor": "#000000"}]},
-        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
-        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [10, 1, 10], "color": "#ffffff"}]},
-        {"name": "Block", "transform": {"position": [0, 2, 0]},
-         "components": [{"type": "MeshRenderer", "size": [1, 0.2, 1], "color": "#ffffff"}]}
-    ]})");
+    open(kSunOverBlock);
     auto under = [&] { return brightness(shot().pixel(160, 72)); };
     const float open = brightness(shot().pixel(160, 200));
     EXPECT_EQ(client->stats().shadowCasters, 2);
