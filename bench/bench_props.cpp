@@ -12,7 +12,7 @@
 #include "platform/store/Store.h"
 
 #ifdef HH_HAVE_DESKTOP
-#include "platform/desktop/DesktopClient.h"
+#include "bench/BenchWindow.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -87,18 +87,8 @@ BENCHMARK(BM_Particles200Headless)->Unit(benchmark::kMicrosecond);
 void BM_Particles200InWindow(benchmark::State& state) {
     auto world = fountain(state);
     if (!world) return;
-    hh::DesktopOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.sound = false;
-    std::string error;
-    auto client = hh::DesktopClient::open(*world, o, error);
-    if (!client) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    auto client = openWindow(*world, state);
+    if (!client) return;
     client->frame(kStep);
     for (auto _ : state) {
         client->frame(kStep);

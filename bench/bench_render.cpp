@@ -10,7 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #ifdef HH_HAVE_DESKTOP
-#include "platform/desktop/DesktopClient.h"
+#include "bench/BenchWindow.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -93,21 +93,6 @@ void BM_HouseFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMillisecond);
 
 #ifdef HH_HAVE_DESKTOP
-std::unique_ptr<hh::DesktopClient> openWindow(hh::World& world, benchmark::State& state, int width, int height) {
-    hh::DesktopOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.vsync = false;
-    o.sound = false;
-    o.quality = hh::RenderQuality::High;
-    o.dynamicResolution = false;
-    std::string error;
-    auto client = hh::DesktopClient::open(world, o, error);
-    if (!client) state.SkipWithError(("no window: " + error).c_str());
-    return client;
-}
-
 // Shading: 0 every object in its plain colour (the floor of a frame's cost), 1 low,
 // 2 medium, 3 high quality.
 void setShading(hh::DesktopClient& client, int shading) {
@@ -207,18 +192,8 @@ void BM_DemonRealmFrameInWindow(benchmark::State& state) {
         state.SkipWithError("the house does not load");
         return;
     }
-    hh::DesktopOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.sound = false;
-    std::string error;
-    auto client = hh::DesktopClient::open(*world, o, error);
-    if (!client) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    auto client = openWindow(*world, state);
+    if (!client) return;
     const hh::Vec3 at[] = {{13.2f, 0.9f, 5.3f}, {19.3f, 0.9f, 7.0f}};
     const float yaw[] = {240, 270};
     auto* player = world->find("Player");

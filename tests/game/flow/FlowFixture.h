@@ -24,6 +24,23 @@ struct AdsSetup {
     bool rewardedFills = true;
 };
 
+// Settings for the sandbox network that starts and loads in a tenth of a second, with
+// the interstitial and rewarded placements filling or not.
+inline std::unique_ptr<ServiceSettings> quickSandboxSettings(bool interstitialFills, bool rewardedFills) {
+    auto settings = std::make_unique<ServiceSettings>();
+    settings->sdkKey = std::string(86, 'k');
+    settings->adUnits = {"0000000000000001", "", "0000000000000002", "0000000000000003", "0000000000000004",
+                         "0000000000000005"};
+    settings->sandbox.sdkInitDelay = 0.1f;
+    for (auto& p : settings->sandbox.placements) {
+        p.loadDelay = 0.1f;
+        p.watchSeconds = 0.1f;
+    }
+    settings->sandbox.placement(AdFormat::Interstitial).fill = interstitialFills;
+    settings->sandbox.placement(AdFormat::Rewarded).fill = rewardedFills;
+    return settings;
+}
+
 class FlowWorld : public SceneWorld {
 protected:
     static constexpr float kStep = kFixtureStep;
@@ -39,18 +56,7 @@ protected:
     // The app's start: the ad manager's scene, run until the SDK is up and both
     // advertisements have loaded (the manager stores level 0 as it starts).
     void startApp(AdsSetup a = {}) {
-        auto settings = std::make_unique<ServiceSettings>();
-        settings->sdkKey = std::string(86, 'k');
-        settings->adUnits = {"0000000000000001", "", "0000000000000002", "0000000000000003", "0000000000000004",
-                             "0000000000000005"};
-        settings->sandbox.sdkInitDelay = 0.1f;
-        for (auto& p : settings->sandbox.placements) {
-            p.loadDelay = 0.1f;
-            p.watchSeconds = 0.1f;
-        }
-        settings->sandbox.placement(AdFormat::Interstitial).fill = a.interstitialFills;
-        settings->sandbox.placement(AdFormat::Rewarded).fill = a.rewardedFills;
-        world.provide(std::move(settings));
+        world.provide(quickSandboxSettings(a.interstitialFills, a.rewardedFills));
         if (!a.manager) return;
         game::Ads_Manager::resetProcessState();
         loadText(kAdsScene, "ads.json");

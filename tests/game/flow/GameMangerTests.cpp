@@ -12,6 +12,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "tests/game/flow/FlowFixture.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +49,7 @@ protected:
     void TearDown() override { Ads_Manager::resetProcessState(); }
 
     void boot(const std::string& scene, Options o = {}) {
-        auto settings = std::make_unique<ServiceSettings>();
-        settings->sdkKey = std::string(86, 'k');
-        settings->adUnits = {"0000000000000001", "", "0000000000000002", "0000000000000003", "0000000000000004",
-                             "0000000000000005"};
-        settings->sandbox.sdkInitDelay = 0.1f;
-        for (auto& p : settings->sandbox.placements) {
-            p.loadDelay = 0.1f;
-            p.watchSeconds = 0.1f;
-        }
-        settings->sandbox.placement(AdFormat::Interstitial).fill = o.interstitialFills;
-        settings->sandbox.placement(AdFormat::Rewarded).fill = o.rewardedFills;
-        world.provide(std::move(settings));
+        world.provide(hh::test::quickSandboxSettings(o.interstitialFills, o.rewardedFills));
         if (o.adManager) {
             loadText(kAdsScene, "ads.json");
             world.runFor(0.5f, kStep);  // the SDK starts and both advertisements load
