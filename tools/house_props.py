@@ -493,6 +493,8 @@ def range_ui():
             text("Title", "Mission complete", (1000, 140), (0, 120), font=90, color="#80ff80"),
             button("Menu", "Menu", (420, 100), (0, -60), "Menu", "Load", "SceneSwitch")]),
         text("Coins", "0", (300, 80), (-170, -60), font=44, color="yellow", anchor=(1, 1)),
+        # The way back before the mission is done (Esc frees the pointer to click it).
+        button("Leave", "Menu", (200, 70), (-170, -140), "Menu", "Load", "SceneSwitch", anchor=(1, 1)),
     ]}
 
 
