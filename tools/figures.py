@@ -142,7 +142,7 @@ PLAYER = dict(
     shoulderX=0.192, shoulderY=0.37, upper=0.2, fore=0.22, armW=0.096, longSleeves=False, hand=(0.06, 0.07, 0.05),
     neckY=0.46, neck=(0.072, 0.08, 0.072), headUp=0.1, head=(0.202, 0.238, 0.211), nose=(0.028, 0.036, 0.04),
     hairUp=0.044, hair=(0.215, 0.185, 0.224), eyeX=0.04, eye=(0.03, 0.03, 0.018),
-    hairBits=[("Fringe", (0, 0.016, 0.08), "Box", (0.16, 0.048, 0.048), (-20, 0, 0)),
+    hairBits=[("Fringe", (0, 0.016, 0.08), "Sphere", (0.17, 0.056, 0.06), (-20, 0, 0)),
               ("Spike", (0.024, 0.08, -0.024), "Sphere", (0.072, 0.064, 0.072), None)])
 
 
