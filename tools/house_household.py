@@ -156,16 +156,9 @@ def add_household(doc):
 
 # The basement.
 
-def wall_pieces(start, end, gaps, width=DOOR_W):
-    parts = []
-    for g in sorted(gaps):
-        a, b = g - width / 2, g + width / 2
-        if a > start:
-            parts.append((start, a))
-        start = b
-    if end > start:
-        parts.append((start, end))
-    return parts
+def wall_pieces(start, end, gaps):
+    import house  # at call time: house.py imports this module before it has defined its helpers
+    return house.wall_segments(start, end, gaps, DOOR_W)
 
 
 def bwall_x(name, x0, x1, z, gaps=(), y0=FLOOR_Y, y1=CEILING_Y):
