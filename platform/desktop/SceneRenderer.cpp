@@ -842,15 +842,19 @@ void SceneRenderer::draw(World& world, int width, int height) {
     }
 
     // Opaque objects near to far, so that the depth test spares the shading of what is
-    // hidden behind them; transparent ones afterwards, far to near.
+    // hidden behind them; transparent ones afterwards, far to near. Near is measured to the
+    // nearest point of the object's box: a floor's or a wall's bounding sphere is so wide
+    // that it would come before the furniture standing in front of it.
     std::vector<std::pair<float, const Item*>> opaque;
     std::vector<const Item*> transparent;
     for (auto& it : items) {
         if (!it.visible) continue;
-        if (it.r->look().transparent())
+        if (it.r->look().transparent()) {
             transparent.push_back(&it);
-        else
-            opaque.emplace_back(glm::distance(it.centre, camPos) - it.radius, &it);
+        } else {
+            Vec3 outside = glm::max(glm::abs(camPos - it.boxCentre) - it.boxHalf, Vec3(0));
+            opaque.emplace_back(glm::dot(outside, outside), &it);
+        }
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [d, it] : opaque) drawItem(*it);
