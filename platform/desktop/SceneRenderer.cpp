@@ -857,7 +857,18 @@ void SceneRenderer::draw(World& world, int width, int height) {
         }
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [d, it] : opaque) drawItem(*it);
+    // The draws so far go to the driver every so often: a software rasteriser that bins a
+    // whole frame before its threads start shades this part while the rest is still being
+    // binned, where it would otherwise leave them idle until the end. A GPU driver merely
+    // sends its commands a little earlier. Each hand-over costs the rasteriser a pass over
+    // the frame's tiles, hence a few large parts rather than many small ones.
+    constexpr int kParts = 6, kLeastPerPart = 16;
+    const int perPart = std::max(kLeastPerPart, static_cast<int>(opaque.size()) / kParts);
+    int drawn = 0;
+    for (auto& [d, it] : opaque) {
+        drawItem(*it);
+        if (++drawn % perPart == 0 && drawn < static_cast<int>(opaque.size())) glFlush();
+    }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return glm::distance(a->centre, camPos) > glm::distance(b->centre, camPos);
