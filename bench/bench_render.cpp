@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -100,11 +101,24 @@ void setShading(hh::DesktopClient& client, int shading) {
     if (shading > 0) client.setQuality(static_cast<hh::RenderQuality>(shading - 1));
 }
 
-double drawnFrameMs(hh::DesktopClient& client) {
+// The CPU time of the whole process, all threads: the software renderer's threads do
+// the shading, and their sum is steadier than the wall clock on a busy machine.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct FrameCost {
+    double ms = 0, cpuMs = 0;
+};
+
+FrameCost drawnFrame(hh::DesktopClient& client) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = processCpuMs();
     client.frame(1.0f / 60.0f);
     client.finish();  // the whole cost of the drawing lands in this frame
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), processCpuMs() - c0};
 }
 
 // Arguments: window width and height, and the shading (as setShading).
@@ -153,20 +167,28 @@ void BM_HouseFrameAgainstConstantColour(benchmark::State& state) {
     const int shading = static_cast<int>(state.range(0));
     for (int s : {0, shading}) {
         setShading(*client, s);
-        drawnFrameMs(*client);
-        drawnFrameMs(*client);
+        drawnFrame(*client);
+        drawnFrame(*client);
     }
-    double flat = 0, lit = 0;
+    FrameCost flat, lit;
     for (auto _ : state) {
         setShading(*client, 0);
-        flat += drawnFrameMs(*client);
+        FrameCost f = drawnFrame(*client);
         setShading(*client, shading);
-        lit += drawnFrameMs(*client);
+        FrameCost l = drawnFrame(*client);
+        flat.ms += f.ms;
+        flat.cpuMs += f.cpuMs;
+        lit.ms += l.ms;
+        lit.cpuMs += l.cpuMs;
     }
     const auto n = static_cast<double>(state.iterations());
-    state.counters["constantMs"] = flat / n;
-    state.counters["litMs"] = lit / n;
-    state.counters["ratio"] = flat > 0 ? lit / flat : 0;
+    state.counters["constantMs"] = flat.ms / n;
+    state.counters["litMs"] = lit.ms / n;
+    state.counters["ratio"] = flat.ms > 0 ? lit.ms / flat.ms : 0;
+    // The same over the CPU time of all threads.
+    state.counters["constantCpuMs"] = flat.cpuMs / n;
+    state.counters["litCpuMs"] = lit.cpuMs / n;
+    state.counters["cpuRatio"] = flat.cpuMs > 0 ? lit.cpuMs / flat.cpuMs : 0;
 }
 BENCHMARK(BM_HouseFrameAgainstConstantColour)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -842,18 +842,33 @@ void SceneRenderer::draw(World& world, int width, int height) {
     }
 
     // Opaque objects near to far, so that the depth test spares the shading of what is
-    // hidden behind them; transparent ones afterwards, far to near.
+    // hidden behind them; transparent ones afterwards, far to near. Near is measured to the
+    // nearest point of the object's box: a floor's or a wall's bounding sphere is so wide
+    // that it would come before the furniture standing in front of it.
     std::vector<std::pair<float, const Item*>> opaque;
     std::vector<const Item*> transparent;
     for (auto& it : items) {
         if (!it.visible) continue;
-        if (it.r->look().transparent())
+        if (it.r->look().transparent()) {
             transparent.push_back(&it);
-        else
-            opaque.emplace_back(glm::distance(it.centre, camPos) - it.radius, &it);
+        } else {
+            Vec3 outside = glm::max(glm::abs(camPos - it.boxCentre) - it.boxHalf, Vec3(0));
+            opaque.emplace_back(glm::dot(outside, outside), &it);
+        }
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [d, it] : opaque) drawItem(*it);
+    // The draws so far go to the driver every so often: a software rasteriser that bins a
+    // whole frame before its threads start shades this part while the rest is still being
+    // binned, where it would otherwise leave them idle until the end. A GPU driver merely
+    // sends its commands a little earlier. Each hand-over costs the rasteriser a pass over
+    // the frame's tiles, hence a few large parts rather than many small ones.
+    constexpr int kParts = 6, kLeastPerPart = 16;
+    const int perPart = std::max(kLeastPerPart, static_cast<int>(opaque.size()) / kParts);
+    int drawn = 0;
+    for (auto& [d, it] : opaque) {
+        drawItem(*it);
+        if (++drawn % perPart == 0 && drawn < static_cast<int>(opaque.size())) glFlush();
+    }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return glm::distance(a->centre, camPos) > glm::distance(b->centre, camPos);
