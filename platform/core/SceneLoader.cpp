@@ -160,15 +160,16 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
 
 void SceneLoader::readComponentFields(Component& c, const ClassInfo& info, const json& v, const std::string& ptr,
                                       Context& ctx, bool skipReserved) {
+    std::string fp;
     for (auto& [k, value] : v.items()) {
         if (skipReserved && (k == "type" || k == "enabled")) continue;
-        std::string fp = ptr + "/" + jsonPointerKey(k);
+        fp.assign(ptr).append("/").append(jsonPointerKey(k));
         const FieldInfo* f = info.field(k);
         if (!f) {
             ctx.error(fp, "unknown field '" + k + "' of " + info.name);
             continue;
         }
-        Slot slot{&c, k};
+        Slot slot{&c, f};
         reading_ = SlotRead{slot, ++generations_[slot]};
         f->read(static_cast<void*>(&c), value, ctx, fp);
         reading_.reset();
