@@ -113,6 +113,7 @@ BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
 //   bake      baking the mesh of both afresh / taking it from the data directory
 // Then the whole, each measured straight and not as a sum of the above:
 //   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
+//   teardown  in process: that world destroyed (part of every command's run)
 //   check_inproc  in process: world, every scene of the build list checked
 //   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
 //   check     `hushhouse check`
@@ -212,7 +213,9 @@ void BM_ColdStartPhases(benchmark::State& state) {
         if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
         world->step(kStep);
         sum["house"] += msSince(t);
+        t = Clock::now();
         world.reset();
+        sum["teardown"] += msSince(t);
 
         t = Clock::now();
         world = makeWorld(data);
