@@ -8,7 +8,9 @@
 #include <string>
 
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
+#endif
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -100,7 +102,7 @@ struct FileCloser {
 // Opens a file below a directory only if its whole resolution stays below it (the
 // kernel refuses otherwise); -1 when it cannot, also on kernels without the call.
 int openBeneath(int dirFd, std::string_view relative) {
-#ifdef SYS_openat2
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -252,11 +254,6 @@ const std::shared_ptr<const void>& DeferredAsset::get() {
     }
     done_ = true;
     return value_;
-}
-
-bool DeferredAsset::loaded() const {
-    std::lock_guard lock(mutex_);
-    return done_;
 }
 
 void logAssetError(std::string_view name, const std::string& error) {

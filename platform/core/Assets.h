@@ -26,11 +26,10 @@ public:
     DeferredAsset(Assets& owner, std::type_index type, std::string name)
         : owner_(&owner), type_(type), name_(std::move(name)) {}
     const std::shared_ptr<const void>& get();
-    bool loaded() const;  // read already, successfully or not
 
 private:
     friend class Assets;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     Assets* owner_;
     std::type_index type_;
     std::string name_;
@@ -39,7 +38,8 @@ private:
 };
 
 // A reference to a loaded asset, with the name it was loaded by. A reference to an
-// asset taken on first use reads it when first dereferenced or tested.
+// asset taken on first use reads it when first dereferenced or tested (copies share
+// the read; one reference is not for two threads to use first at once).
 template <class T>
 class AssetRef {
 public:
