@@ -12,6 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/Services.h"
 #include "platform/store/Store.h"
 
@@ -101,13 +103,17 @@ BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
 //   world     the world as the host makes it: SQLite store, services, build list
 //   parse     reading and parsing scenes/DemonRealm.json
 //   objects   making and checking its objects and fields, its assets already loaded
-//   assets    loading the assets it names (sounds, animators, prefabs), once per world
+//   assets    loading the assets it names (sounds, animators, prefabs), once per world;
+//             its render meshes are only found there
 //   start     creation, activation and start of its objects (the rest of the load,
 //             with the mesh taken from the data directory)
 //   frame     its first frame (the basement is added: its mesh is taken too)
+//   meshes    reading the render meshes, which the window's first frame does and no
+//             headless run does
 //   bake      baking the mesh of both afresh / taking it from the data directory
 // Then the whole, each measured straight and not as a sum of the above:
 //   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
+//   teardown  in process: that world destroyed (part of every command's run)
 //   check_inproc  in process: world, every scene of the build list checked
 //   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
 //   check     `hushhouse check`
@@ -188,6 +194,9 @@ void BM_ColdStartPhases(benchmark::State& state) {
         t = Clock::now();
         world->step(kStep);  // adds the basement, so the mesh is taken again
         sum["frame"] += msSince(t);
+        t = Clock::now();
+        for (const hh::MeshRenderer* r : hh::RenderWorld::of(*world).renderers()) benchmark::DoNotOptimize(r->geometry());
+        sum["meshes"] += msSince(t);
         nav.setCacheDir({});
         t = Clock::now();
         nav.bake();
@@ -204,7 +213,9 @@ void BM_ColdStartPhases(benchmark::State& state) {
         if (!world->scenes().loadNow("DemonRealm")) return state.SkipWithError("DemonRealm did not load");
         world->step(kStep);
         sum["house"] += msSince(t);
+        t = Clock::now();
         world.reset();
+        sum["teardown"] += msSince(t);
 
         t = Clock::now();
         world = makeWorld(data);

@@ -8,7 +8,11 @@
 #include <string>
 
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace hh {
@@ -17,6 +21,7 @@ namespace {
 struct Kind {
     std::string name;
     AssetLoader loader;
+    AssetProbe probe;
 };
 std::map<std::type_index, Kind>& kinds() {
     static std::map<std::type_index, Kind> k;
@@ -25,6 +30,14 @@ std::map<std::type_index, Kind>& kinds() {
 }  // namespace
 
 Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
+
+Assets::~Assets() {
+    if (rootFd_ >= 0) ::close(rootFd_);
+    for (auto& [key, d] : deferred_) {
+        std::lock_guard lock(d->mutex_);
+        d->owner_ = nullptr;
+    }
+}
 
 std::filesystem::path defaultAssetsRoot() {
     if (const char* env = std::getenv("HH_ASSETS"); env && *env) return env;
@@ -77,39 +90,93 @@ std::filesystem::path Assets::resolve(std::string_view relative, std::string& er
     return root_ / std::filesystem::path(std::string(relative));
 }
 
-bool Assets::readText(std::string_view relative, std::string& out, std::string& error) const {
+namespace {
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a file below a directory only if its whole resolution stays below it (the
+// kernel refuses otherwise); -1 when it cannot, also on kernels without the call.
+int openBeneath(int dirFd, std::string_view relative) {
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const std::string name(relative);
+    return static_cast<int>(::syscall(SYS_openat2, dirFd, name.c_str(), &how, sizeof how));
+#else
+    (void)dirFd;
+    (void)relative;
+    return -1;
+#endif
+}
+
+}  // namespace
+
+// The open regular file's descriptor, or -1 with the error. The kernel's check that the
+// file lies below the root is tried first; when it refuses (a link inside the tree that
+// names its target by an absolute path, or an older kernel) the file is opened by its
+// path and checked where it really is, once open, so nothing can change between the
+// check and the read.
+int Assets::openBelow(std::string_view relative, std::string& error, long long& size) const {
     if (relative.empty() || leavesByName(relative)) {
         resolve(relative, error);  // says why
-        return false;
+        return -1;
     }
-    const std::filesystem::path path = root_ / std::filesystem::path(std::string(relative));
-    // Opened first, then checked where the open file really is: one look-up instead of
-    // one per part of the path, and nothing can change between the check and the read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (rootFd_ == -1) {
+        rootFd_ = ::open(canonicalRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd_ < 0) rootFd_ = -2;
+    }
+    int fd = rootFd_ >= 0 ? openBeneath(rootFd_, relative) : -1;
     if (fd < 0) {
-        if (!resolve(relative, error).empty()) error = "cannot read '" + std::string(relative) + "'";
-        return false;
+        const std::filesystem::path path = root_ / std::filesystem::path(std::string(relative));
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (!resolve(relative, error).empty()) error = "cannot read '" + std::string(relative) + "'";
+            return -1;
+        }
+        FileCloser closer{fd};
+        char real[4096];
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(self.c_str(), real, sizeof real);
+        const bool known = n > 0 && static_cast<size_t>(n) < sizeof real;
+        if (known ? !inside(canonicalRoot(), std::filesystem::path(std::string(real, static_cast<size_t>(n))))
+                  : resolve(relative, error).empty()) {
+            error = "path leaves assets/: '" + std::string(relative) + "'";
+            return -1;
+        }
+        closer.fd = -1;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    char real[4096];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(self.c_str(), real, sizeof real);
-    const bool known = n > 0 && static_cast<size_t>(n) < sizeof real;
-    if (known ? !inside(canonicalRoot(), std::filesystem::path(std::string(real, static_cast<size_t>(n))))
-              : resolve(relative, error).empty()) {
-        error = "path leaves assets/: '" + std::string(relative) + "'";
-        return false;
-    }
+    FileCloser closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "cannot read '" + std::string(relative) + "'";
-        return false;
+        return -1;
     }
+    size = static_cast<long long>(st.st_size);
+    closer.fd = -1;
+    return fd;
+}
+
+bool Assets::checkFile(std::string_view relative, std::string& error) const {
+    long long size = 0;
+    const int fd = openBelow(relative, error, size);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool Assets::readText(std::string_view relative, std::string& out, std::string& error) const {
+    long long size = 0;
+    const int fd = openBelow(relative, error, size);
+    if (fd < 0) return false;
+    FileCloser closer{fd};
     out.clear();
-    out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(static_cast<size_t>(size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -123,8 +190,8 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
     }
 }
 
-bool Assets::registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader) {
-    kinds()[type] = Kind{std::move(kindName), std::move(loader)};
+bool Assets::registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader, AssetProbe probe) {
+    kinds()[type] = Kind{std::move(kindName), std::move(loader), std::move(probe)};
     return true;
 }
 
@@ -149,6 +216,44 @@ std::shared_ptr<const void> Assets::loadRaw(std::type_index type, std::string_vi
     if (p) cache_[key] = p;
     else failed_[key] = error;
     return p;
+}
+
+std::pair<std::shared_ptr<const void>, std::shared_ptr<DeferredAsset>> Assets::deferRaw(std::type_index type,
+                                                                                        std::string_view name,
+                                                                                        std::string& error) {
+    auto key = std::make_pair(type, std::string(name));
+    if (auto it = cache_.find(key); it != cache_.end()) return {it->second, nullptr};
+    if (auto it = deferred_.find(key); it != deferred_.end()) return {nullptr, it->second};
+    auto k = kinds().find(type);
+    if (k == kinds().end() || !k->second.probe || failed_.count(key)) return {loadRaw(type, name, error), nullptr};
+    if (!k->second.probe(*this, name, error)) {
+        failed_[key] = error;
+        return {};
+    }
+    auto d = std::make_shared<DeferredAsset>(*this, type, std::string(name));
+    deferred_[key] = d;
+    return {nullptr, d};
+}
+
+void Assets::settleDeferred(const std::pair<std::type_index, std::string>& key, std::shared_ptr<const void> asset) {
+    auto it = deferred_.find(key);
+    if (it == deferred_.end()) return;
+    std::lock_guard lock(it->second->mutex_);
+    if (!it->second->done_) {
+        it->second->value_ = std::move(asset);
+        it->second->done_ = true;
+    }
+}
+
+const std::shared_ptr<const void>& DeferredAsset::get() {
+    std::lock_guard lock(mutex_);
+    if (!done_ && owner_) {
+        std::string error;
+        value_ = owner_->loadRaw(type_, name_, error);
+        if (!value_) logAssetError(name_, error);
+    }
+    done_ = true;
+    return value_;
 }
 
 void logAssetError(std::string_view name, const std::string& error) {

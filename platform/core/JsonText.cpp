@@ -1,5 +1,9 @@
 #include "platform/core/JsonText.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 namespace hh {
 
 namespace {
@@ -81,9 +85,188 @@ std::size_t firstTooDeep(const std::string& text, int maxDepth) {
     return text.size();
 }
 
+// The straight reader for valid text: builds the same document as the library's
+// parser (a non-negative integer unsigned, a negative one signed, anything with a
+// fraction or exponent a double; the last of repeated keys wins) in one pass over the
+// buffer. It gives up, leaving the text to the library's parser and its messages, at
+// anything that is not plainly valid: a syntax error, a \u escape, a number it cannot
+// convert exactly as the library would, nesting past the limit, a byte-order mark.
+class FastReader {
+public:
+    FastReader(const std::string& text, int maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+
+    bool read(json& out) {
+        if (!value(out, 0)) return false;
+        space();
+        return p_ == end_;
+    }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool value(json& out, int depth) {
+        space();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object(out, depth + 1);
+            case '[': return array(out, depth + 1);
+            case '"': {
+                out = json::string_t();
+                return string(out.get_ref<json::string_t&>());
+            }
+            case 't': return literal("true", 4) && (out = true, true);
+            case 'f': return literal("false", 5) && (out = false, true);
+            case 'n': return literal("null", 4) && (out = nullptr, true);
+            default: return number(out);
+        }
+    }
+    bool literal(const char* word, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    bool object(json& out, int depth) {
+        if (depth > maxDepth_) return false;
+        ++p_;
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        space();
+        if (p_ < end_ && *p_ == '}') return ++p_, true;
+        std::string key;
+        for (;;) {
+            space();
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            if (!value(members[key], depth)) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == '}') return ++p_, true;
+            if (*p_ != ',') return false;
+            ++p_;
+        }
+    }
+    bool array(json& out, int depth) {
+        if (depth > maxDepth_) return false;
+        ++p_;
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        space();
+        if (p_ < end_ && *p_ == ']') return ++p_, true;
+        for (;;) {
+            items.emplace_back();
+            if (!value(items.back(), depth)) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == ']') return ++p_, true;
+            if (*p_ != ',') return false;
+            ++p_;
+        }
+    }
+    // A string at the opening quote; plain bytes are taken in runs, UTF-8 checked as the
+    // library checks it.
+    bool string(std::string& out) {
+        ++p_;
+        out.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
+                   static_cast<unsigned char>(*p_) < 0x80)
+                ++p_;
+            out.append(run, static_cast<std::size_t>(p_ - run));
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') return ++p_, true;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++p_ == end_) return false;
+                char e = *p_++;
+                switch (e) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    default: return false;  // \u and anything else: the library's way
+                }
+                continue;
+            }
+            const char* start = p_;
+            if (!utf8()) return false;
+            out.append(start, static_cast<std::size_t>(p_ - start));
+        }
+    }
+    // One well-formed UTF-8 sequence of two to four bytes at p_.
+    bool utf8() {
+        auto at = [&](std::ptrdiff_t i) { return p_ + i < end_ ? static_cast<unsigned char>(p_[i]) : 0u; };
+        auto cont = [](unsigned b, unsigned lo = 0x80, unsigned hi = 0xBF) { return b >= lo && b <= hi; };
+        const unsigned c = at(0);
+        int n = 0;
+        if (c >= 0xC2 && c <= 0xDF) n = cont(at(1)) ? 2 : 0;
+        else if (c == 0xE0) n = cont(at(1), 0xA0) && cont(at(2)) ? 3 : 0;
+        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) n = cont(at(1)) && cont(at(2)) ? 3 : 0;
+        else if (c == 0xED) n = cont(at(1), 0x80, 0x9F) && cont(at(2)) ? 3 : 0;
+        else if (c == 0xF0) n = cont(at(1), 0x90) && cont(at(2)) && cont(at(3)) ? 4 : 0;
+        else if (c >= 0xF1 && c <= 0xF3) n = cont(at(1)) && cont(at(2)) && cont(at(3)) ? 4 : 0;
+        else if (c == 0xF4) n = cont(at(1), 0x80, 0x8F) && cont(at(2)) && cont(at(3)) ? 4 : 0;
+        p_ += n;
+        return n > 0;
+    }
+    bool number(json& out) {
+        const char* start = p_;
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        if (q == end_ || !digit(*q)) return false;
+        if (*q == '0') ++q;
+        else
+            while (q < end_ && digit(*q)) ++q;
+        bool integer = true;
+        if (q < end_ && *q == '.') {
+            integer = false;
+            if (++q == end_ || !digit(*q)) return false;
+            while (q < end_ && digit(*q)) ++q;
+        }
+        if (q < end_ && (*q == 'e' || *q == 'E')) {
+            integer = false;
+            if (++q < end_ && (*q == '+' || *q == '-')) ++q;
+            if (q == end_ || !digit(*q)) return false;
+            while (q < end_ && digit(*q)) ++q;
+        }
+        if (integer && negative) {
+            long long n = 0;
+            if (auto r = std::from_chars(start, q, n); r.ptr == q && r.ec == std::errc()) return p_ = q, out = n, true;
+        } else if (integer) {
+            unsigned long long n = 0;
+            if (auto r = std::from_chars(start, q, n); r.ptr == q && r.ec == std::errc()) return p_ = q, out = n, true;
+        }
+        // A fraction, an exponent or an integer too long for 64 bits: a double, when it is
+        // a finite, normal one or zero (the library's own conversion decides the rest).
+        double d = 0;
+        auto r = std::from_chars(start, q, d);
+        if (r.ptr != q || r.ec != std::errc() || !std::isfinite(d) || (d != 0 && !std::isnormal(d))) return false;
+        out = d;
+        p_ = q;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    int maxDepth_;
+};
+
 }  // namespace
 
 std::string jsonPointerKey(const std::string& key) {
+    if (key.find_first_of("~/") == std::string::npos) return key;
     std::string out;
     for (char ch : key) {
         if (ch == '~') out += "~0";
@@ -107,6 +290,13 @@ std::string textPosition(const std::string& text, std::size_t byte) {
 }
 
 bool parseJsonText(const std::string& text, json& out, std::string& error, QuoteText quote, int maxDepth) {
+    if (!text.starts_with("\xEF\xBB\xBF")) {
+        json fast;
+        if (FastReader(text, maxDepth).read(fast)) {
+            out = std::move(fast);
+            return true;
+        }
+    }
     json doc;
     Builder builder(doc, maxDepth);
     bool ok = false;

@@ -204,6 +204,9 @@ bool checkMesh(const MeshData& m, std::string& error) {
         }
         if (!checkMesh(*m, error)) return nullptr;
         return m;
+    },
+    [](const Assets& assets, std::string_view name, std::string& error) {
+        return assets.checkFile("meshes/" + std::string(name) + ".json", error);
     });
 
 void quad(MeshData& m, Vec3 c, Vec3 u, Vec3 v, Vec3 n, Vec2 uvScale) {

@@ -280,15 +280,19 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class T>
 struct Codec<AssetRef<T>> {
-    static void read(const json& v, AssetRef<T>& out, LoadContext& ctx, const std::string& p) {
+    static void read(const json& v, AssetRef<T>& out, LoadContext& ctx, const std::string& p) { read(v, out, ctx, p, false); }
+    // Deferred: the asset is read on first use (Assets::loadDeferred); the load only
+    // checks that it is there.
+    static void read(const json& v, AssetRef<T>& out, LoadContext& ctx, const std::string& p, bool deferred) {
         if (v.is_null()) return void(out = {});
         if (!v.is_string()) return ctx.error(p, "expected an asset name, found " + jsonTypeName(v));
         if (!ctx.assets()) return ctx.error(p, "no assets to load from");
         std::string error;
-        out = ctx.assets()->template load<T>(v.get<std::string>(), error);
-        if (!out) ctx.error(p, "missing " + Assets::kindName(typeid(T)) + " '" + v.get<std::string>() + "': " + error);
+        const std::string& name = v.get_ref<const std::string&>();
+        out = deferred ? ctx.assets()->template loadDeferred<T>(name, error) : ctx.assets()->template load<T>(name, error);
+        if (!out.named()) ctx.error(p, "missing " + Assets::kindName(typeid(T)) + " '" + name + "': " + error);
     }
-    static json write(const AssetRef<T>& a) { return a ? json(a.name()) : json(nullptr); }
+    static json write(const AssetRef<T>& a) { return a.named() ? json(a.name()) : json(nullptr); }
 };
 
 template <>
@@ -340,6 +344,24 @@ public:
             [member](const void* o) {
                 const T* self = static_cast<const T*>(static_cast<const Component*>(o));
                 return Codec<F>::write(self->*member);
+            }});
+        return *this;
+    }
+
+    // An asset field read on first use (see Codec<AssetRef<T>>): geometry that only
+    // drawing reads.
+    template <class A, class C>
+    ClassBuilder& deferredAsset(const char* name, AssetRef<A> C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "field of another class");
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](void* o, const json& v, LoadContext& ctx, const std::string& p) {
+                T* self = static_cast<T*>(static_cast<Component*>(o));
+                Codec<AssetRef<A>>::read(v, self->*member, ctx, p, true);
+            },
+            [member](const void* o) {
+                const T* self = static_cast<const T*>(static_cast<const Component*>(o));
+                return Codec<AssetRef<A>>::write(self->*member);
             }});
         return *this;
     }

@@ -23,7 +23,8 @@ constexpr int kMaxPrefabDepth = 16;
         return p;
     });
 
-const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
+// In the order SceneLoader::parseObject reads them.
+const std::string_view kObjectKeys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
 const std::set<std::string> kInstanceKeys = {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides", "children"};
 const std::set<std::string> kOverrideKeys = {"active", "tag", "layer", "name", "components"};
 
@@ -95,34 +96,40 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
         ~Level() { --depth; }
     } level(objectDepth_);
     if (v.contains("prefab")) return parsePrefabInstance(v, ptr, ctx, parent);
-    for (auto& [k, unused] : v.items())
-        if (!kObjectKeys.count(k)) ctx.error(ptr + "/" + jsonPointerKey(k), "unknown field '" + k + "' of an object");
+    // One pass over the keys; the fields are then read in their fixed order.
+    enum Key { Name, Id, Tag, Layer, Active, TransformKey, Components, Children, KeyCount };
+    const json* field[KeyCount] = {};
+    for (auto& [k, value] : v.items()) {
+        const auto known = std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k);
+        if (known == std::end(kObjectKeys)) ctx.error(ptr + "/" + jsonPointerKey(k), "unknown field '" + k + "' of an object");
+        else if (const auto i = known - std::begin(kObjectKeys); i < KeyCount) field[i] = &value;
+    }
 
     std::string name = "Object";
-    if (v.contains("name")) Codec<std::string>::read(v["name"], name, ctx, ptr + "/name");
+    if (field[Name]) Codec<std::string>::read(*field[Name], name, ctx, ptr + "/name");
     auto sp = std::make_shared<Object>(world_, &scene_, name);
     Object* o = sp.get();
     scene_.objects_.push_back(std::move(sp));
     created_.push_back(o);
     if (parent) o->transform().setParent(parent, false);
-    if (v.contains("id")) {
+    if (field[Id]) {
         std::string id;
-        Codec<std::string>::read(v["id"], id, ctx, ptr + "/id");
+        Codec<std::string>::read(*field[Id], id, ctx, ptr + "/id");
         if (ctx.ids.count(id)) ctx.error(ptr + "/id", "id '" + id + "' is used twice");
         ctx.ids[id] = o;
     }
-    if (v.contains("tag")) Codec<std::string>::read(v["tag"], o->tag_, ctx, ptr + "/tag");
-    if (v.contains("layer")) {
+    if (field[Tag]) Codec<std::string>::read(*field[Tag], o->tag_, ctx, ptr + "/tag");
+    if (field[Layer]) {
         int layer = 0;
-        Codec<int>::read(v["layer"], layer, ctx, ptr + "/layer");
+        Codec<int>::read(*field[Layer], layer, ctx, ptr + "/layer");
         if (layer < 0 || layer > 31) ctx.error(ptr + "/layer", "a layer is 0 to 31");
         else o->setLayer(layer);
     }
-    if (v.contains("active")) Codec<bool>::read(v["active"], o->activeSelf_, ctx, ptr + "/active");
-    if (v.contains("transform")) readTransform(*o, v["transform"], ptr + "/transform", ctx);
+    if (field[Active]) Codec<bool>::read(*field[Active], o->activeSelf_, ctx, ptr + "/active");
+    if (field[TransformKey]) readTransform(*o, *field[TransformKey], ptr + "/transform", ctx);
 
-    if (v.contains("components")) {
-        const json& comps = v["components"];
+    if (field[Components]) {
+        const json& comps = *field[Components];
         if (!comps.is_array()) {
             ctx.error(ptr + "/components", "expected a list, found " + jsonTypeName(comps));
         } else {
@@ -148,8 +155,8 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
             }
         }
     }
-    if (v.contains("children")) {
-        const json& ch = v["children"];
+    if (field[Children]) {
+        const json& ch = *field[Children];
         if (!ch.is_array()) ctx.error(ptr + "/children", "expected a list, found " + jsonTypeName(ch));
         else
             for (size_t i = 0; i < ch.size(); ++i)
@@ -160,15 +167,16 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
 
 void SceneLoader::readComponentFields(Component& c, const ClassInfo& info, const json& v, const std::string& ptr,
                                       Context& ctx, bool skipReserved) {
+    std::string fp;
     for (auto& [k, value] : v.items()) {
         if (skipReserved && (k == "type" || k == "enabled")) continue;
-        std::string fp = ptr + "/" + jsonPointerKey(k);
+        fp.assign(ptr).append("/").append(jsonPointerKey(k));
         const FieldInfo* f = info.field(k);
         if (!f) {
             ctx.error(fp, "unknown field '" + k + "' of " + info.name);
             continue;
         }
-        Slot slot{&c, k};
+        Slot slot{&c, f};
         reading_ = SlotRead{slot, ++generations_[slot]};
         f->read(static_cast<void*>(&c), value, ctx, fp);
         reading_.reset();

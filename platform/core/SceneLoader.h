@@ -64,7 +64,8 @@ private:
     // A component field as a place that deferred references fill. Reading a field again
     // (an instance's override of what its prefab set) discards its former contents, so
     // the fix-ups made for them are dropped rather than run into freed memory.
-    using Slot = std::pair<const Component*, std::string>;
+    // A field is known by its registered entry (one per field of a class).
+    using Slot = std::pair<const Component*, const FieldInfo*>;
     struct SlotRead {
         Slot slot;
         int generation = 0;

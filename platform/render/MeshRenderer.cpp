@@ -18,7 +18,7 @@ HH_REGISTER_ENUM(MeshShape, {"Box", MeshShape::Box}, {"Sphere", MeshShape::Spher
 HH_REGISTER_COMPONENT(MeshRenderer) {
     c.field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
-        .field("mesh", &MeshRenderer::mesh)
+        .deferredAsset("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
         .field("materialFrom", &MeshRenderer::materialFrom)

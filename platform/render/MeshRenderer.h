@@ -20,7 +20,7 @@ class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1, 1, 1};
-    AssetRef<MeshData> mesh;          // the geometry when shape is Mesh
+    AssetRef<MeshData> mesh;          // the geometry when shape is Mesh; read when first drawn
     AssetRef<Material> material;      // null: drawn in color
     Color color = colors::white;
     Ref<MeshRenderer> materialFrom;   // draws with that renderer's look instead of its own

@@ -136,12 +136,16 @@ TEST_F(MeshFiles, FilesAreReadOnlyWhereTheyReallyLieBelowTheRoot) {
     fs::create_symlink(outside / "secret.json", root / "meshes" / "outer.json");
     fs::create_symlink(outside / "missing.json", root / "meshes" / "dangling.json");
     fs::create_symlink(outside, root / "meshes" / "away");
+    fs::create_symlink("m.json", root / "meshes" / "near.json");
+    fs::create_symlink(fs::relative(outside / "secret.json", root / "meshes"), root / "meshes" / "climbs.json");
     struct Case {
         const char* name;
         const char* error;  // empty: it reads
     };
     const Case cases[] = {
         {"meshes/inner.json", ""},
+        {"meshes/near.json", ""},
+        {"meshes/climbs.json", "path leaves assets/: 'meshes/climbs.json'"},
         {"meshes/outer.json", "path leaves assets/: 'meshes/outer.json'"},
         {"meshes/dangling.json", "cannot read 'meshes/dangling.json'"},  // nothing there to leak
         {"meshes/away/secret.json", "path leaves assets/: 'meshes/away/secret.json'"},
@@ -158,6 +162,9 @@ TEST_F(MeshFiles, FilesAreReadOnlyWhereTheyReallyLieBelowTheRoot) {
         if (!*c.error) {
             EXPECT_NE(text.find("vertices"), std::string::npos);
         }
+        std::string checked;  // the check a load on first use makes says the same
+        EXPECT_EQ(assets.checkFile(c.name, checked), std::string(c.error).empty());
+        EXPECT_EQ(checked, c.error);
     }
     fs::remove_all(outside);
 }

@@ -2,6 +2,7 @@
 // cameras, as every host sees them (the desktop client draws from exactly this).
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -254,6 +255,56 @@ TEST_F(RenderTest, AMeshRendererWithoutItsMeshDrawsNothing) {
     auto tri = obj("B").getComponent<MeshRenderer>()->geometry();
     ASSERT_TRUE(tri);
     EXPECT_EQ(tri->normals.size(), tri->vertices.size());
+}
+
+// A renderer's mesh is only looked for at load (a missing one still fails the scene)
+// and read when first drawn: a broken file is then reported once and draws nothing.
+// Renderers of one mesh share one read, and writing the field back reads nothing.
+TEST_F(RenderTest, MeshesAreReadWhenFirstDrawn) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(world.scenes().loadFromText(
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "nothing"}]}]})",
+        "missing.json", LoadMode::Single, &errors));
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr("missing.json: /objects/0/components/0/mesh: missing mesh 'nothing'")));
+
+    LogCapture log;
+    load(R"({"objects": [
+        {"name": "Broken", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "hostile_huge"}]},
+        {"name": "B", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "tri"}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "tri"}]}]})");
+    auto* broken = obj("Broken").getComponent<MeshRenderer>();
+    const ClassInfo* info = Registry::global().find("MeshRenderer");
+    ASSERT_TRUE(info && info->field("mesh"));
+    EXPECT_EQ(info->field("mesh")->write(static_cast<const Component*>(broken)), "hostile_huge");
+    EXPECT_EQ(log.count(LogLevel::Error, "assets"), 0);
+    EXPECT_EQ(broken->geometry(), nullptr);
+    EXPECT_EQ(broken->geometry(), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "assets"), 1);
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("'hostile_huge': expected a finite number")));
+
+    auto* b = obj("B").getComponent<MeshRenderer>();
+    auto* c = obj("C").getComponent<MeshRenderer>();
+    ASSERT_TRUE(b->geometry());
+    EXPECT_EQ(b->mesh.get(), c->mesh.get());
+    EXPECT_EQ(b->mesh.get(), world.assets().load<MeshData>("tri").get());
+}
+
+// A reference that outlives its assets before its first use reads nothing and gives null.
+TEST(DeferredAssets, AReferenceOutlivingItsAssetsGivesNull) {
+    AssetRef<MeshData> kept, read;
+    {
+        Assets assets(HH_TEST_DATA);
+        std::string error;
+        kept = assets.loadDeferred<MeshData>("tri", error);
+        read = assets.loadDeferred<MeshData>("hostile_index", error);
+        ASSERT_TRUE(kept.named()) << error;
+        ASSERT_TRUE(read.named()) << error;
+        EXPECT_FALSE(read);  // broken: read and refused
+    }
+    EXPECT_TRUE(kept.named());
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(kept.name(), "tri");
+    EXPECT_FALSE(read);
 }
 
 TEST_F(RenderTest, OnlyActiveEnabledComponentsAreDrawn) {
