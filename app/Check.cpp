@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 #include <iostream>
 
@@ -9,6 +10,8 @@ namespace hh::app {
 int runCheck(const HostOptions& options, const std::vector<std::string>& scenes) {
     auto world = makeWorld(options);
     if (!world) return 2;
+    // Files the headless commands only look for (render meshes) are read in full here.
+    world->assets().setReadEverythingNow(true);
     int errors = 0;
     for (auto& name : scenes.empty() ? world->scenes().buildList() : scenes) {
         auto found = world->scenes().check(name);

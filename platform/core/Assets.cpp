@@ -225,7 +225,8 @@ std::pair<std::shared_ptr<const void>, std::shared_ptr<DeferredAsset>> Assets::d
     if (auto it = cache_.find(key); it != cache_.end()) return {it->second, nullptr};
     if (auto it = deferred_.find(key); it != deferred_.end()) return {nullptr, it->second};
     auto k = kinds().find(type);
-    if (k == kinds().end() || !k->second.probe || failed_.count(key)) return {loadRaw(type, name, error), nullptr};
+    if (k == kinds().end() || !k->second.probe || failed_.count(key) || readEverythingNow_)
+        return {loadRaw(type, name, error), nullptr};
     if (!k->second.probe(*this, name, error)) {
         failed_[key] = error;
         return {};

@@ -92,7 +92,8 @@ public:
     template <class T>
     AssetRef<T> load(std::string_view name);  // logs the error
     // The asset taken on first use: now only the kind's check that its file is there
-    // (the whole load for kinds without one, or once it is loaded already).
+    // (the whole load for kinds without one, or once it is loaded already, or when every
+    // asset is to be read at once).
     template <class T>
     AssetRef<T> loadDeferred(std::string_view name, std::string& error) {
         auto p = deferRaw(typeid(T), name, error);
@@ -100,6 +101,10 @@ public:
         if (p.first) return AssetRef<T>(std::static_pointer_cast<const T>(p.first), std::string(name));
         return AssetRef<T>(std::move(p.second), std::string(name));
     }
+    // Reads assets taken on first use at once instead: a check of the scenes reports
+    // what is wrong inside their files, not only that the files are there.
+    void setReadEverythingNow(bool now) { readEverythingNow_ = now; }
+
     // Registers an asset made in code (tests, generated content) under a name.
     template <class T>
     void add(std::string name, std::shared_ptr<const T> asset) {
@@ -139,6 +144,7 @@ private:
 
     std::filesystem::path root_;
     mutable std::filesystem::path canonicalRoot_;  // found on first use
+    bool readEverythingNow_ = false;
     mutable int rootFd_ = -1;                      // the root opened on first use; -2: it cannot be
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
     std::map<std::pair<std::type_index, std::string>, std::string> failed_;  // the error of each failed load

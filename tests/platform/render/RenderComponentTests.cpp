@@ -259,7 +259,8 @@ TEST_F(RenderTest, AMeshRendererWithoutItsMeshDrawsNothing) {
 
 // A renderer's mesh is only looked for at load (a missing one still fails the scene)
 // and read when first drawn: a broken file is then reported once and draws nothing.
-// Renderers of one mesh share one read, and writing the field back reads nothing.
+// Renderers of one mesh share one read, and writing the field back reads nothing. A
+// check of the scenes reads every mesh at load.
 TEST_F(RenderTest, MeshesAreReadWhenFirstDrawn) {
     std::vector<std::string> errors;
     EXPECT_FALSE(world.scenes().loadFromText(
@@ -287,6 +288,16 @@ TEST_F(RenderTest, MeshesAreReadWhenFirstDrawn) {
     ASSERT_TRUE(b->geometry());
     EXPECT_EQ(b->mesh.get(), c->mesh.get());
     EXPECT_EQ(b->mesh.get(), world.assets().load<MeshData>("tri").get());
+
+    // A check of the scenes reads them in full, so a broken file is an error at its field.
+    World checking{WorldConfig{HH_TEST_DATA}};
+    checking.assets().setReadEverythingNow(true);
+    errors.clear();
+    EXPECT_FALSE(checking.scenes().loadFromText(
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "hostile_index"}]}]})",
+        "checked.json", LoadMode::Single, &errors));
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr("checked.json: /objects/0/components/0/mesh: missing mesh "
+                                                      "'hostile_index': expected an integer from 0 to 4294967295")));
 }
 
 // A reference that outlives its assets before its first use reads nothing and gives null.
