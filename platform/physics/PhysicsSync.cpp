@@ -522,7 +522,7 @@ void PhysicsWorld::Impl::sync(bool full) {
     }
     for (auto* c : moved) c->impl()->moved = false;
     moved.clear();
-    for (auto& a : actors)
+    for (Actor* a : movers)
         if (a->kind == ActorKind::Body && a->compoundDirty) rebuildCompound(*a);
     syncedStamp = Transform::globalChangeStamp();
 }
