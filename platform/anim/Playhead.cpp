@@ -106,6 +106,7 @@ void TrackBinding::bind(Object& owner, const AnimationClip* clip) {
         Object* o = relativeObject(owner, clip->tracks[i].path);
         if (!o) logWarn("anim", "{}: no object '{}' for a track", owner.path(), clip->tracks[i].path);
         targets_[i] = o;
+        sampled_[i].target = o;
     }
 }
 
@@ -120,10 +121,10 @@ bool same(const T& a, const T& b) {
 void TrackBinding::apply(float clipTime) {
     if (!clip_) return;
     for (size_t i = 0; i < targets_.size() && i < clip_->tracks.size() && i < sampled_.size(); ++i) {
-        Object* o = targets_[i].get();
+        Sampled& s = sampled_[i];
+        Object* o = targets_[i].alive() ? s.target : nullptr;
         if (!o) continue;
         const TransformTrack& t = clip_->tracks[i];
-        Sampled& s = sampled_[i];
         const Vec3 v = t.sample(clipTime, s.cursor);
         Transform& tf = o->transform();
         const bool followed = tf.followed();

@@ -46,6 +46,7 @@ public:
 private:
     // Per track: the key cursor, and the last rotation made from Euler angles.
     struct Sampled {
+        Object* target = nullptr;  // the track's object while its handle is alive (read without taking the handle)
         std::size_t cursor = 0;
         bool made = false;
         Vec3 euler{0, 0, 0};
