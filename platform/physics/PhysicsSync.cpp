@@ -494,6 +494,17 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     ci.placedCenter = c.center;
 }
 
+// A collider in place that did not move, whose trigger flag and shape (with full) are as
+// placed: what syncCollider would find for it, without owners changing, is nothing to do.
+bool PhysicsWorld::Impl::settled(const Collider& c, bool full) {
+    const auto& ci = *c.impl();
+    if (!ci.actor || ci.moved || !(ci.placedCenter == c.center)) return false;
+    if (!full) return true;
+    const bool volume = ci.kind == ActorKind::Trigger;
+    if (volume != (c.isTrigger && ci.kind != ActorKind::Character)) return false;
+    return describe(c, ci.kind == ActorKind::Body, &ci.key.scale) == ci.key;
+}
+
 void PhysicsWorld::Impl::sync(bool full) {
     if (!full && !ownersDirty && !unplaced && Transform::globalChangeStamp() == syncedStamp) return;
     const bool owners = ownersDirty;
@@ -513,6 +524,7 @@ void PhysicsWorld::Impl::sync(bool full) {
                 __builtin_prefetch(c + 64);
             }
             if (i + 4 < colliders.size()) __builtin_prefetch(colliders[i + 4]->impl());
+            if (!owners && settled(*colliders[i], full)) continue;
             syncCollider(*colliders[i], owners, full);
         }
     } else {

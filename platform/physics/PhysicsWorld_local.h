@@ -275,6 +275,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     // Keeping Bullet where the objects are (PhysicsSync.cpp).
     void sync(bool full);
     void syncCollider(Collider& c, bool owners, bool full);
+    bool settled(const Collider& c, bool full);
     void place(Collider& c);
     void unplace(Collider& c, std::vector<ContactEvent>* exits);
     bool buildShape(Collider& c, bool inBody);
