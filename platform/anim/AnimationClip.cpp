@@ -12,14 +12,29 @@ namespace hh {
 using nlohmann::json;
 
 Vec3 TransformTrack::sample(float t) const {
+    std::size_t cursor = 0;
+    return sample(t, cursor);
+}
+
+Vec3 TransformTrack::sample(float t, std::size_t& cursor) const {
     if (keys.empty()) return {0, 0, 0};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
-    auto prev = next - 1;
-    float span = next->time - prev->time;
-    float f = span > 0 ? (t - prev->time) / span : 1.0f;
-    return prev->value + (next->value - prev->value) * f;
+    // The first key later than t (there is one, and one before it): where the cursor
+    // points or just after, else searched.
+    auto spans = [&](std::size_t i) { return i > 0 && i < keys.size() && keys[i].time > t && keys[i - 1].time <= t; };
+    if (!spans(cursor)) {
+        if (spans(cursor + 1)) ++cursor;
+        else
+            cursor = static_cast<std::size_t>(
+                std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; }) -
+                keys.begin());
+    }
+    const Keyframe& next = keys[cursor];
+    const Keyframe& prev = keys[cursor - 1];
+    float span = next.time - prev.time;
+    float f = span > 0 ? (t - prev.time) / span : 1.0f;
+    return prev.value + (next.value - prev.value) * f;
 }
 
 namespace {

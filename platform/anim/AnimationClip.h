@@ -51,6 +51,9 @@ struct TransformTrack {
     std::vector<Keyframe> keys;  // ascending times, at least one
 
     Vec3 sample(float t) const;
+    // The same value; cursor remembers the key after t, so that a clip played forward finds
+    // its span without a search (any value works, it is checked).
+    Vec3 sample(float t, std::size_t& cursor) const;
 };
 
 struct AnimationClip {

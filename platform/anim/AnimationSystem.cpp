@@ -15,29 +15,43 @@ AnimationSystem& AnimationSystem::of(World& w) {
 
 void AnimationSystem::add(Animator& a) {
     if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+    animatorsChanged_ = true;
 }
-void AnimationSystem::remove(Animator& a) { std::erase(animators_, &a); }
+void AnimationSystem::remove(Animator& a) {
+    std::erase(animators_, &a);
+    animatorsChanged_ = true;
+}
 void AnimationSystem::add(Animation& a) {
     if (std::find(players_.begin(), players_.end(), &a) == players_.end()) players_.push_back(&a);
+    playersChanged_ = true;
 }
-void AnimationSystem::remove(Animation& a) { std::erase(players_, &a); }
+void AnimationSystem::remove(Animation& a) {
+    std::erase(players_, &a);
+    playersChanged_ = true;
+}
+
+void AnimationSystem::takeAnimators() {
+    if (!animatorsChanged_) return;
+    animatorsChanged_ = false;
+    animatorPass_.assign(animators_.begin(), animators_.end());
+}
 
 void AnimationSystem::animate(World&, float dt) {
-    animatorPass_.assign(animators_.begin(), animators_.end());
-    for (auto& r : animatorPass_)
-        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->advance(dt);
-    playerPass_.assign(players_.begin(), players_.end());
-    for (auto& r : playerPass_)
-        if (Animation* p = r.get(); p && p->isActiveAndEnabled()) p->advance(dt);
-    animatorPass_.clear();
-    playerPass_.clear();
+    takeAnimators();
+    for (std::size_t i = 0; i < animatorPass_.size(); ++i)
+        if (Animator* a = animatorPass_[i].get(); a && a->isActiveAndEnabled()) a->advance(dt);
+    if (playersChanged_) {
+        playersChanged_ = false;
+        playerPass_.assign(players_.begin(), players_.end());
+    }
+    for (std::size_t i = 0; i < playerPass_.size(); ++i)
+        if (Animation* p = playerPass_[i].get(); p && p->isActiveAndEnabled()) p->advance(dt);
 }
 
 void AnimationSystem::inverseKinematics(World&) {
-    animatorPass_.assign(animators_.begin(), animators_.end());
-    for (auto& r : animatorPass_)
-        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->inverseKinematicsPass();
-    animatorPass_.clear();
+    takeAnimators();
+    for (std::size_t i = 0; i < animatorPass_.size(); ++i)
+        if (Animator* a = animatorPass_[i].get(); a && a->isActiveAndEnabled()) a->inverseKinematicsPass();
 }
 
 }  // namespace hh

@@ -29,10 +29,16 @@ public:
     void inverseKinematics(World& w) override;
 
 private:
+    void takeAnimators();  // the snapshot of animators_, taken again if it changed
+
     std::vector<Animator*> animators_;
     std::vector<Animation*> players_;
-    std::vector<Ref<Animator>> animatorPass_;  // snapshots: events may switch components on and off
+    // Snapshots: events may switch components on and off. Taken again only after the
+    // lists changed, so that a frame like the last makes no new handles.
+    std::vector<Ref<Animator>> animatorPass_;
     std::vector<Ref<Animation>> playerPass_;
+    bool animatorsChanged_ = true;
+    bool playersChanged_ = true;
 };
 
 }  // namespace hh

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace hh {
 
@@ -97,26 +98,52 @@ bool Playhead::advance(float delta, const AnimationClip& clip, const std::functi
 void TrackBinding::bind(Object& owner, const AnimationClip* clip) {
     clip_ = clip;
     targets_.clear();
+    sampled_.clear();
     if (!clip) return;
     targets_.resize(clip->tracks.size());
+    sampled_.resize(clip->tracks.size());
     for (size_t i = 0; i < clip->tracks.size(); ++i) {
         Object* o = relativeObject(owner, clip->tracks[i].path);
         if (!o) logWarn("anim", "{}: no object '{}' for a track", owner.path(), clip->tracks[i].path);
         targets_[i] = o;
+        sampled_[i].target = o;
     }
 }
 
-void TrackBinding::apply(float clipTime) const {
+namespace {
+// Bit for bit: +0 and -0 differ here, as they may in what is computed from them.
+template <class T>
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void TrackBinding::apply(float clipTime) {
     if (!clip_) return;
-    for (size_t i = 0; i < targets_.size() && i < clip_->tracks.size(); ++i) {
-        Object* o = targets_[i].get();
+    for (size_t i = 0; i < targets_.size() && i < clip_->tracks.size() && i < sampled_.size(); ++i) {
+        Sampled& s = sampled_[i];
+        Object* o = targets_[i].alive() ? s.target : nullptr;
         if (!o) continue;
         const TransformTrack& t = clip_->tracks[i];
-        Vec3 v = t.sample(clipTime);
+        const Vec3 v = t.sample(clipTime, s.cursor);
+        Transform& tf = o->transform();
+        const bool followed = tf.followed();
         switch (t.property) {
-            case TrackProperty::Position: o->transform().setLocalPosition(v); break;
-            case TrackProperty::Rotation: o->transform().setLocalRotation(fromEuler(v)); break;
-            case TrackProperty::Scale: o->transform().setLocalScale(v); break;
+            case TrackProperty::Position:
+                if (followed || !same(tf.localPosition(), v)) tf.setLocalPosition(v);
+                break;
+            case TrackProperty::Rotation:
+                if (!s.made || !same(s.euler, v)) {
+                    s.made = true;
+                    s.euler = v;
+                    s.rotation = fromEuler(v);
+                    s.unit = glm::normalize(s.rotation);
+                }
+                if (followed || !same(tf.localRotation(), s.unit)) tf.setLocalRotation(s.rotation);
+                break;
+            case TrackProperty::Scale:
+                if (followed || !same(tf.localScale(), v)) tf.setLocalScale(v);
+                break;
         }
     }
 }

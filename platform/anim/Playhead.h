@@ -36,13 +36,26 @@ private:
 class TrackBinding {
 public:
     void bind(Object& owner, const AnimationClip* clip);  // logs tracks whose path is missing
-    void apply(float clipTime) const;
+    // Poses the targets at clipTime. A value a target already has is not written again
+    // where nothing follows that transform (no collider on or below it): the write would
+    // only mark it moved.
+    void apply(float clipTime);
     const AnimationClip* clip() const { return clip_; }
     const std::vector<Ref<Object>>& targets() const { return targets_; }
 
 private:
+    // Per track: the key cursor, and the last rotation made from Euler angles.
+    struct Sampled {
+        Object* target = nullptr;  // the track's object while its handle is alive (read without taking the handle)
+        std::size_t cursor = 0;
+        bool made = false;
+        Vec3 euler{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};  // fromEuler(euler)
+        Quat unit{1, 0, 0, 0};      // as the transform keeps it (normalised)
+    };
     const AnimationClip* clip_ = nullptr;
     std::vector<Ref<Object>> targets_;  // one per track; empty where the path was missing
+    std::vector<Sampled> sampled_;
 };
 
 // "A/B" below from, ".." for a parent, "" or "." for from itself; null when absent.

@@ -45,10 +45,13 @@ float AudioSource::time() const {
     return main_.loop && length > 0 ? std::fmod(main_.elapsed, length) : main_.elapsed;
 }
 
-float AudioSource::effectiveVolume() const {
-    AudioSystem& a = audio();
-    return clamp01(volume) * a.masterVolume() * a.distanceFactor(transform().position(), spatialBlend, minDistance, maxDistance);
+namespace {
+float volumeAt(const AudioSource& s, const AudioSystem& a, const Vec3& at) {
+    return clamp01(s.volume) * a.masterVolume() * a.distanceFactor(at, s.spatialBlend, s.minDistance, s.maxDistance);
 }
+}  // namespace
+
+float AudioSource::effectiveVolume() const { return volumeAt(*this, audio(), transform().position()); }
 
 float AudioSource::effectivePan() const { return audio().panOf(transform().position(), spatialBlend); }
 
@@ -58,8 +61,7 @@ void AudioSource::playClipAtPoint(const AssetRef<AudioClip>& c, const Vec3& posi
     AudioSystem::of(*w).playClipAtPoint(c, position, v);
 }
 
-void AudioSource::audioStep(float scaledDt, float realDt) {
-    AudioSystem& a = audio();
+void AudioSource::audioStep(AudioSystem& a, float scaledDt, float realDt) {
     if (main_.active && main_.clip != clip.shared()) a.stop(main_);
     if (main_.active && main_.loop != loop) {
         if (main_.handle) a.backend().setLoop(main_.handle, loop);
@@ -73,12 +75,13 @@ void AudioSource::audioStep(float scaledDt, float realDt) {
         a.advance(v, scaledDt, realDt);
     }
     std::erase_if(shots_, [](const Voice& v) { return !v.active; });
-    pushVolumes();
+    pushVolumes(a);
 }
 
-void AudioSource::pushVolumes() {
-    const float v = effectiveVolume(), pan = effectivePan();
-    AudioSystem& a = audio();
+void AudioSource::pushVolumes(AudioSystem& a) {
+    if (!main_.active && shots_.empty()) return;  // nothing that plays to tell
+    const Vec3 at = transform().position();
+    const float v = volumeAt(*this, a, at), pan = a.panOf(at, spatialBlend);
     a.push(main_, v, pan);
     for (auto& s : shots_) a.push(s, v * s.scale, pan);
 }

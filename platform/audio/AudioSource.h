@@ -52,8 +52,10 @@ public:
 private:
     friend class AudioSystem;
     AudioSystem& audio() const;
-    void audioStep(float scaledDt, float realDt);  // end of frame: field changes, timing, volumes
-    void pushVolumes();
+    // End of frame: field changes, timing, volumes. Its system is passed in: a look-up per
+    // source and frame is what the pass would mostly cost.
+    void audioStep(AudioSystem& a, float scaledDt, float realDt);
+    void pushVolumes(AudioSystem& a);
 
     Voice main_;
     std::vector<Voice> shots_;

@@ -147,13 +147,15 @@ void AudioSystem::playClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& p
 }
 
 void AudioSystem::pushAll() {
-    for (auto* s : sources_) s->pushVolumes();
+    for (auto* s : sources_) s->pushVolumes(*this);
     for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance), panOf(p.position, 1));
 }
 
 void AudioSystem::endFrame(World& w) {
     const float scaled = w.time().deltaTime(), real = w.time().unscaledDeltaTime();
-    for (auto* s : std::vector<AudioSource*>(sources_)) s->audioStep(scaled, real);
+    sourcePass_.assign(sources_.begin(), sources_.end());
+    for (auto* s : sourcePass_) s->audioStep(*this, scaled, real);
+    sourcePass_.clear();
     for (auto& p : points_) advance(p.voice, scaled, real);
     std::erase_if(points_, [](const PointVoice& p) { return !p.voice.active; });
     for (auto& p : points_) push(p.voice, p.volume * master_ * distanceFactor(p.position, 1, kPointMinDistance, kPointMaxDistance), panOf(p.position, 1));

@@ -88,6 +88,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::map<const AudioClip*, std::pair<std::shared_ptr<const AudioClip>, AudioBackend::ClipHandle>> uploaded_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sourcePass_;  // the end-of-frame pass walks a copy (kept: no allocation per frame)
     std::vector<AudioListener*> listeners_;
     std::vector<PointVoice> points_;
     float master_ = 1;

@@ -89,6 +89,8 @@ public:
 
     // One follower per transform; null stops following. The follower stops before it goes.
     void setFollower(TransformFollower* f);
+    // A follower watches this transform or one below it.
+    bool followed() const { return followedBelow_ > 0; }
 
 private:
     void touch();

@@ -33,6 +33,20 @@ World::World(WorldConfig config)
     gCurrent = this;
 }
 
+template <class F>
+void World::forEachHook(F&& f) {
+    const std::size_t depth = hookDepth_;
+    if (hookPasses_.size() <= depth) hookPasses_.resize(depth + 1);
+    hookPasses_[depth].assign(hooks_.begin(), hooks_.end());
+    ++hookDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{hookDepth_};
+    // By index: a walk inside may add a depth and move the copies (not their contents).
+    for (std::size_t i = 0; i < hookPasses_[depth].size(); ++i) f(hookPasses_[depth][i]);
+}
+
 World::~World() {
     while (!loaded_.empty()) unloadScene(*loaded_.back());
     for (auto& o : persistent_->objects_) teardown(*o);
@@ -200,12 +214,12 @@ void World::attachScene(std::unique_ptr<Scene> s, LoadMode mode) {
     std::vector<Object*> objs;
     for (auto& o : raw->objects_) objs.push_back(o.get());
     goLive(objs);
-    for (auto* h : std::vector<Service*>(hooks_)) h->sceneLoaded(*this, *raw);
+    forEachHook([&](Service* h) { h->sceneLoaded(*this, *raw); });
     runStarts();
 }
 
 void World::unloadScene(Scene& s) {
-    for (auto* h : std::vector<Service*>(hooks_)) h->sceneUnloading(*this, s);
+    forEachHook([&](Service* h) { h->sceneUnloading(*this, s); });
     for (auto& o : s.objects_) teardown(*o);
     eraseBehaviours([](Component* c) { return c->destroyed_; });
     std::erase_if(starts_, [](Component* c) { return c->destroyed_; });
@@ -246,13 +260,13 @@ void World::step(float realStep) {
     inFrame_ = true;
     time_.beginFrame(realStep);
     const float dt = time_.deltaTime();
-    for (auto* h : std::vector<Service*>(hooks_)) h->beginFrame(*this);
+    forEachHook([&](Service* h) { h->beginFrame(*this); });
 
     fixedAccumulator_ += dt;
     const double fixed = time_.fixedDeltaTime();
     int steps = 0;
     while (fixedAccumulator_ + 1e-9 >= fixed && steps < kMaxFixedStepsPerFrame) {
-        for (auto* h : std::vector<Service*>(hooks_)) h->fixedStep(*this, static_cast<float>(fixed));
+        forEachHook([&](Service* h) { h->fixedStep(*this, static_cast<float>(fixed)); });
         fixedAccumulator_ -= fixed;
         ++steps;
     }
@@ -264,19 +278,19 @@ void World::step(float realStep) {
         if (c->activeState_ && c->started_ && !c->destroyed_) c->update();
     }
     scheduler_.tick();
-    for (auto* h : std::vector<Service*>(hooks_)) h->afterSequences(*this, dt);
+    forEachHook([&](Service* h) { h->afterSequences(*this, dt); });
     for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
         Component* c = lateUpdaters_[i];
         if (c->activeState_ && c->started_ && !c->destroyed_) c->lateUpdate();
     }
-    for (auto* h : std::vector<Service*>(hooks_)) h->animate(*this, dt);
-    for (auto* h : std::vector<Service*>(hooks_)) h->inverseKinematics(*this);
-    for (auto* h : std::vector<Service*>(hooks_)) h->render(*this);
+    forEachHook([&](Service* h) { h->animate(*this, dt); });
+    forEachHook([&](Service* h) { h->inverseKinematics(*this); });
+    forEachHook([&](Service* h) { h->render(*this); });
     for (size_t i = 0, n = guiDrawers_.size(); i < n; ++i) {
         Component* c = guiDrawers_[i];
         if (c->activeState_ && !c->destroyed_) c->onGui();
     }
-    for (auto* h : std::vector<Service*>(hooks_)) h->endFrame(*this);
+    forEachHook([&](Service* h) { h->endFrame(*this); });
     processDestroys();
     inFrame_ = false;
     scenes_.processRequests();

@@ -117,6 +117,11 @@ private:
     Scene& defaultScene();
     void unloadScene(Scene& s);
     void goLive(const std::vector<Object*>& objs);
+    // Calls f on each service hook as hooks_ stood when the walk began (a hook may
+    // provide a service, which that walk does not meet). The copies are kept, one per
+    // depth of walks inside walks, so that a frame makes none.
+    template <class F>
+    void forEachHook(F&& f);
 
     WorldConfig config_;
     Time time_;
@@ -135,6 +140,8 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     std::vector<Service*> hooks_;
+    std::vector<std::vector<Service*>> hookPasses_;
+    std::size_t hookDepth_ = 0;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
 };

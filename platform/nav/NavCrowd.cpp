@@ -219,8 +219,16 @@ void NavMeshWorld::Impl::syncParams(NavMeshAgent& a) {
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = speedLimit(a, a.stopped_, a.hasPath_, a.arrived_, a.remaining_);
+    // An agent held at rest samples avoidance velocities around zero at speed zero, and
+    // every sample is zero: it is spared the sampling, which leaves its velocity what the
+    // sampling would make it. The crowd's step keeps the speed it steers with (desiredSpeed)
+    // when there is no target and sets it to maxSpeed when there is one, and keeps the
+    // desired velocity when there is no target: both zero now means both zero then.
+    const bool still = p.maxSpeed == 0 && ag.desiredSpeed == 0 && ag.dvel[0] == 0 && ag.dvel[1] == 0 && ag.dvel[2] == 0;
+    if (still) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    else p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     if (p.radius != ag.params.radius || p.height != ag.params.height || p.maxAcceleration != ag.params.maxAcceleration ||
-        p.maxSpeed != ag.params.maxSpeed) {
+        p.maxSpeed != ag.params.maxSpeed || p.updateFlags != ag.params.updateFlags) {
         p.collisionQueryRange = p.radius * 12.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
         crowd->updateAgentParameters(a.slot_, &p);

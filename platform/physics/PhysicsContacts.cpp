@@ -61,7 +61,7 @@ void PhysicsWorld::Impl::step(float dt) {
     sync(true);
     syncJoints();
     if (!deferred.empty()) deliver(std::exchange(deferred, {}));
-    for (auto& a : actors) {
+    for (Actor* a : movers) {  // the others' velocities stay zero
         a->linearAtStart = a->angularAtStart = vec::zero;
         if (a->kind == ActorKind::Character) {
             a->linearAtStart = static_cast<CharacterController*>(a->colliders.front())->velocity();
@@ -90,7 +90,7 @@ void PhysicsWorld::Impl::step(float dt) {
 // back where the sphere first met something it was not already touching. The next
 // step then meets that contact at the body's full speed.
 void PhysicsWorld::Impl::sweepFastBodies() {
-    for (auto& a : actors) {
+    for (Actor* a : movers) {
         if (a->kind != ActorKind::Body || a->sweepRadius <= 0 || a->body->impl()->kinematic) continue;
         btRigidBody* r = a->rigid();
         if (!r->isActive()) continue;
@@ -99,7 +99,7 @@ void PhysicsWorld::Impl::sweepFastBodies() {
         const Vec3 motion = to - a->sweepFrom;
         if (glm::length(motion) < 0.5f * a->sweepRadius) continue;
         QueryFilter f;
-        f.ignore = a.get();
+        f.ignore = a;
         btSphereShape sphere(a->sweepRadius);
         auto hit = sweep(sphere, a->sweepFrom, to, f, -1);
         if (!hit) continue;
@@ -129,8 +129,7 @@ bool PhysicsWorld::Impl::findOverlaps() {
     const bool everything = shapesChanged != shapesAtOverlaps;
     shapesAtOverlaps = shapesChanged;
     sweptBounds.clear();
-    for (auto& a : actors) {
-        if (a->kind != ActorKind::Body && a->kind != ActorKind::Character) continue;
+    for (Actor* a : movers) {
         const btCollisionObject& o = *a->object;
         if (a->seen && o.getWorldTransform() == a->seenPose) continue;
         btVector3 lo, hi;
@@ -148,8 +147,7 @@ bool PhysicsWorld::Impl::findOverlaps() {
         a->seenHi = hi;
     }
     bool tested = false;
-    for (auto& t : actors) {
-        if (t->kind != ActorKind::Trigger) continue;
+    for (Actor* t : volumes) {
         btCollisionObject* o = t->object.get();
         bool test = everything || !t->seen || o->getWorldTransform() != t->seenPose;
         if (!test) {
@@ -179,8 +177,7 @@ void PhysicsWorld::Impl::findContacts(std::vector<ContactEvent>& events) {
 
     if (findOverlaps()) {
         std::map<Key, ContactEvent> nowOverlapping;
-        for (auto& t : actors) {
-            if (t->kind != ActorKind::Trigger) continue;
+        for (Actor* t : volumes) {
             for (auto& [other, index] : t->overlaps) {
                 const Key key{t->id, other->id};
                 auto was = overlapping.find(key);

@@ -61,13 +61,6 @@ float positive(float v, float fallback, Collider& c, const char* what) {
     return fallback;
 }
 
-struct WakeCallback : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* r = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (r && !r->isStaticOrKinematicObject()) r->activate(true);
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -193,11 +186,21 @@ void PhysicsWorld::Impl::removeFromWorld(Actor& a) {
         dynamics.removeCollisionObject(o);
 }
 
+// Wakes the dynamic bodies whose broadphase boxes reach o's bounds: the ones a test of
+// those bounds against the broadphase tree would meet (its leaves' boxes, which are
+// padded for moving bodies), found over the few bodies instead of down the tree of
+// every collider.
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-    WakeCallback cb;
-    broadphase.aabbTest(lo, hi, cb);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (auto* rb : bodies) {
+        Actor* a = rb->impl()->actor;
+        btRigidBody* r = a ? a->rigid() : nullptr;
+        if (!r || r->isStaticOrKinematicObject()) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(r->getBroadphaseHandle());
+        if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) r->activate(true);
+    }
 }
 
 void PhysicsWorld::Impl::place(Collider& c) {
@@ -491,6 +494,17 @@ void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     ci.placedCenter = c.center;
 }
 
+// A collider in place that did not move, whose trigger flag and shape (with full) are as
+// placed: what syncCollider would find for it, without owners changing, is nothing to do.
+bool PhysicsWorld::Impl::settled(const Collider& c, bool full) {
+    const auto& ci = *c.impl();
+    if (!ci.actor || ci.moved || !(ci.placedCenter == c.center)) return false;
+    if (!full) return true;
+    const bool volume = ci.kind == ActorKind::Trigger;
+    if (volume != (c.isTrigger && ci.kind != ActorKind::Character)) return false;
+    return describe(c, ci.kind == ActorKind::Body, &ci.key.scale) == ci.key;
+}
+
 void PhysicsWorld::Impl::sync(bool full) {
     if (!full && !ownersDirty && !unplaced && Transform::globalChangeStamp() == syncedStamp) return;
     const bool owners = ownersDirty;
@@ -501,7 +515,18 @@ void PhysicsWorld::Impl::sync(bool full) {
         syncBody(*rb);
     }
     if (all) {
-        for (auto* c : colliders) syncCollider(*c, owners, full);
+        // Each collider and its side are far apart in memory and the walk has little to do
+        // with either: fetched a few ahead, they are there when it comes to them.
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            if (i + 8 < colliders.size()) {
+                const char* c = reinterpret_cast<const char*>(colliders[i + 8]);
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + 64);
+            }
+            if (i + 4 < colliders.size()) __builtin_prefetch(colliders[i + 4]->impl());
+            if (!owners && settled(*colliders[i], full)) continue;
+            syncCollider(*colliders[i], owners, full);
+        }
     } else {
         // In join order, as the whole walk would meet them.
         std::sort(moved.begin(), moved.end(), [](Collider* a, Collider* b) { return a->impl()->order < b->impl()->order; });
@@ -509,7 +534,7 @@ void PhysicsWorld::Impl::sync(bool full) {
     }
     for (auto* c : moved) c->impl()->moved = false;
     moved.clear();
-    for (auto& a : actors)
+    for (Actor* a : movers)
         if (a->kind == ActorKind::Body && a->compoundDirty) rebuildCompound(*a);
     syncedStamp = Transform::globalChangeStamp();
 }

@@ -46,6 +46,8 @@ Actor& PhysicsWorld::Impl::newActor(ActorKind kind) {
     Actor& ref = *a;
     byId[ref.id] = &ref;
     actors.push_back(std::move(a));
+    if (kind == ActorKind::Body || kind == ActorKind::Character) movers.push_back(&ref);
+    if (kind == ActorKind::Trigger) volumes.push_back(&ref);
     return ref;
 }
 
@@ -71,6 +73,8 @@ void PhysicsWorld::Impl::deleteActor(Actor& a, std::vector<ContactEvent>* exits)
     }
     if (a.body) a.body->impl()->actor = nullptr;
     byId.erase(a.id);
+    std::erase(movers, &a);
+    std::erase(volumes, &a);
     std::erase_if(actors, [&](const auto& p) { return p.get() == &a; });
 }
 

@@ -236,6 +236,10 @@ struct PhysicsWorld::Impl final : TransformFollower {
     std::vector<Rigidbody*> bodies;
     std::vector<HingeJoint*> joints;
     std::vector<std::unique_ptr<Actor>> actors;
+    // The actors that move on their own (bodies and capsules) and the trigger volumes, each
+    // in the order of `actors`: the step's walks visit only these, not every static one.
+    std::vector<Actor*> movers;
+    std::vector<Actor*> volumes;
     std::unordered_map<std::uint64_t, Actor*> byId;
     std::uint64_t nextId = 1;
     std::size_t nextOrder = 0;
@@ -271,6 +275,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     // Keeping Bullet where the objects are (PhysicsSync.cpp).
     void sync(bool full);
     void syncCollider(Collider& c, bool owners, bool full);
+    bool settled(const Collider& c, bool full);
     void place(Collider& c);
     void unplace(Collider& c, std::vector<ContactEvent>* exits);
     bool buildShape(Collider& c, bool inBody);

@@ -145,6 +145,44 @@ TEST_F(AnimationTest, UnknownClipsAndPathsAreLoggedAndSkipped) {
     EXPECT_NEAR(leaf->localScale().x, 2, 1e-4f);  // the track that has its object still plays
 }
 
+TEST_F(AnimationTest, AHeldPoseIsPutBackWhereverCodeMovedItBetweenFrames) {
+    auto hold = std::make_shared<AnimationClip>();
+    hold->length = 1;
+    hold->loop = true;
+    hold->tracks.push_back({"Leaf", TrackProperty::Rotation, {{0, {0, 30, 0}}, {1, {0, 30, 0}}}});
+    hold->tracks.push_back({"Leaf", TrackProperty::Scale, {{0, {1, 2, 1}}, {1, {1, 2, 1}}}});
+    hold->tracks.push_back({"Leaf/Handle", TrackProperty::Position, {{0, {0, 1.5f, 0}}, {1, {0, 1.5f, 0}}}});
+    anim->addClip("Hold", hold);
+    ASSERT_TRUE(anim->play("Hold"));
+    world.runFrames(3, kStep);
+    const Quat held = leaf->localRotation();
+    EXPECT_NEAR(yaw(), 30, 1e-3f);
+    leaf->setLocalRotation(Quat(1, 0, 0, 0));
+    leaf->setLocalScale({1, 1, 1});
+    handle->setLocalPosition({0, 0, 0});
+    world.step(kStep);
+    EXPECT_EQ(leaf->localRotation(), held);
+    EXPECT_EQ(leaf->localScale(), Vec3(1, 2, 1));
+    EXPECT_EQ(handle->localPosition(), Vec3(0, 1.5f, 0));
+}
+
+// A track sampled with a cursor gives what a search from the start gives, whatever order
+// the times come in; two keys share the time 1 (a jump from 10 to 20).
+TEST(TrackSampling, TheCursorGivesTheSearchedValueInAnyOrder) {
+    const TransformTrack track{"", TrackProperty::Position,
+                               {{0, {0, 0, 0}}, {1, {10, 0, 0}}, {1, {20, 0, 0}}, {2, {40, 0, 0}}, {4, {0, 0, 0}}}};
+    const std::pair<float, float> cases[] = {{0.5f, 5},  {1.5f, 30}, {3, 20}, {1, 20},   {0.25f, 2.5f},
+                                             {-1, 0},    {5, 0},     {3.5f, 10}, {2, 40}, {0.999f, 9.99f}};
+    std::size_t cursor = 0;
+    for (auto [t, x] : cases) {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(track.sample(t, cursor).x, x, 1e-4f);
+        EXPECT_EQ(track.sample(t, cursor), track.sample(t));
+    }
+    std::size_t wild = 99;  // a cursor from another track
+    EXPECT_EQ(track.sample(1.5f, wild), track.sample(1.5f));
+}
+
 TEST(AnimationData, BrokenClipsFailTheSceneWithThePlace) {
     struct Case {
         const char* clips;

@@ -79,6 +79,51 @@ public:
 };
 HH_REGISTER_COMPONENT(FrameProbe) { c.method("Delayed", &FrameProbe::Delayed); }
 
+// A service provided inside a hook joins from the next walk over the hooks on; a scene
+// loaded inside a hook tells every service, and the walk it was loaded in goes on.
+class LateLike : public RecordingService {
+public:
+    LateLike() : RecordingService("late") {}
+};
+class LaterLike : public RecordingService {
+public:
+    LaterLike() : RecordingService("later") {}
+};
+class ProvidingService : public RecordingService {
+public:
+    ProvidingService() : RecordingService("first") {}
+    void beginFrame(World& w) override {
+        RecordingService::beginFrame(w);
+        w.provide(std::make_unique<LateLike>());
+    }
+    void animate(World& w, float dt) override {
+        RecordingService::animate(w, dt);
+        w.provide(std::make_unique<LaterLike>());
+        w.scenes().loadNow("flow_other", LoadMode::Additive);
+    }
+};
+
+TEST(FrameOrder, HooksMetInAWalkAreTheServicesThereWhenItBegan) {
+    World world{WorldConfig{HH_TEST_DATA}};
+    world.provide(std::make_unique<ProvidingService>());
+    world.provide(std::make_unique<TweensLike>());
+    frameLog().clear();
+    world.step(1.0f / 60.0f);
+    const Lines expected{
+        "first:beginFrame", "tweens:beginFrame",
+        "first:fixedStep", "tweens:fixedStep", "late:fixedStep",
+        "first:afterSequences", "tweens:afterSequences", "late:afterSequences",
+        "first:animate",
+        "first:sceneLoaded flow_other", "tweens:sceneLoaded flow_other", "late:sceneLoaded flow_other",
+        "later:sceneLoaded flow_other",
+        "tweens:animate", "late:animate",
+        "first:inverseKinematics", "tweens:inverseKinematics", "late:inverseKinematics", "later:inverseKinematics",
+        "first:render", "tweens:render", "late:render", "later:render",
+        "first:endFrame", "tweens:endFrame", "late:endFrame", "later:endFrame",
+    };
+    EXPECT_EQ(frameLog(), expected);
+}
+
 TEST(FrameOrder, OneFrameRunsServicesComponentsAndSchedulerInTheWrittenOrder) {
     World world{WorldConfig{HH_TEST_DATA}};
     world.scenes().setBuildList({"flow_other"});

@@ -49,6 +49,26 @@ TEST_F(Bodies, AKinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
     EXPECT_FALSE(rb("Pusher").isSleeping());
 }
 
+// A static collider that moves wakes the bodies asleep where it was or now is, and only
+// those: two crates asleep on the floor, a wall moved up against one of them.
+TEST_F(Bodies, AStaticColliderThatMovesWakesTheBodiesItReaches) {
+    load(list({kFloor, crate({0, 0.5f, 0}), object("Far", {20, 0.5f, 0}, R"({"type": "Rigidbody"}, )" + box({1, 1, 1})),
+               object("Wall", {4, 0.5f, 0}, box({1, 1, 1}))}));
+    seconds(4);
+    ASSERT_TRUE(rb().isSleeping());
+    ASSERT_TRUE(rb("Far").isSleeping());
+    obj("Wall").transform().setPosition({1.0f, 0.5f, 0});
+    frames(1);
+    EXPECT_FALSE(rb().isSleeping());
+    EXPECT_TRUE(rb("Far").isSleeping());
+    seconds(4);
+    ASSERT_TRUE(rb().isSleeping());
+    obj("Wall").transform().setPosition({6, 0.5f, 0});  // moved away from it: where it was counts
+    frames(1);
+    EXPECT_FALSE(rb().isSleeping());
+    EXPECT_TRUE(rb("Far").isSleeping());
+}
+
 TEST_F(Bodies, SwitchingKinematicStopsAndReleasesTheBody) {
     // The held item: kinematic while carried, dynamic again when dropped.
     load("[" + kFloor + ", " + crate({0, 10, 0}) + "]");
