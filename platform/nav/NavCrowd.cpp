@@ -36,14 +36,12 @@ void zeroVelocity(dtCrowdAgent& ag) {
     dtVset(ag.dvel, 0, 0, 0);
 }
 
-float speedLimit(const NavMeshAgent& a, bool stopped, bool hasPath, bool arrived, float remaining) {
-    if (stopped || !hasPath || arrived) return 0;
-    float limit = std::max(0.0f, a.speed);
-    if (a.autoBraking && a.acceleration > 0) {
-        float toRest = std::max(0.0f, remaining - std::max(0.0f, a.stoppingDistance - kBrakeMargin));
-        limit = std::min(limit, std::sqrt(2.0f * a.acceleration * toRest));
-    }
-    return limit;
+// A length the path to the corridor's target is never shorter than: the flat distance to
+// it, less a margin for the path's ends being clamped onto their polygons and for the
+// rounding of its sum. While it settles what the length would, the length is not measured.
+float shortestRemaining(const dtCrowdAgent& ag) {
+    const float d = dtVdist2D(ag.npos, ag.corridor.getTarget());
+    return d - d * 1e-3f - 0.01f;
 }
 
 }  // namespace
@@ -126,6 +124,7 @@ void NavMeshWorld::Impl::place(NavMeshAgent& a) {
     a.arrived_ = false;
     a.hasPath_ = false;
     a.remaining_ = 0;
+    a.remainingStale_ = false;
     a.pending_ = a.hasDestination_;
     t.setPosition(onMesh + Vec3(0, a.baseOffset, 0));
     a.placedAt_ = t.position();
@@ -140,6 +139,7 @@ void NavMeshWorld::Impl::unplace(NavMeshAgent& a) {
     a.pending_ = false;
     a.arrived_ = false;
     a.remaining_ = 0;
+    a.remainingStale_ = false;
 }
 
 void NavMeshWorld::Impl::planPath(NavMeshAgent& a) {
@@ -148,6 +148,7 @@ void NavMeshWorld::Impl::planPath(NavMeshAgent& a) {
     a.arrived_ = false;
     a.hasPath_ = false;
     a.remaining_ = 0;
+    a.remainingStale_ = false;
     a.pathStatus_ = NavPathStatus::Invalid;
     dtCrowdAgent& ag = *crowd->getEditableAgent(a.slot_);
     Vec3 target;
@@ -186,9 +187,7 @@ void NavMeshWorld::Impl::planPath(NavMeshAgent& a) {
     measure(a);
 }
 
-void NavMeshWorld::Impl::measure(NavMeshAgent& a) {
-    if (!a.hasPath_) return;
-    const dtCrowdAgent& ag = *crowd->getAgent(a.slot_);
+float NavMeshWorld::Impl::straightLength(const dtCrowdAgent& ag) const {
     const dtPolyRef* path = ag.corridor.getPath();
     const int n = ag.corridor.getPathCount();
     float remaining = 0;
@@ -200,16 +199,50 @@ void NavMeshWorld::Impl::measure(NavMeshAgent& a) {
         for (int i = 1; i < count; ++i) remaining += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
         if (count == 1) remaining = dtVdist(ag.npos, ag.corridor.getTarget());
     }
-    a.remaining_ = remaining;
+    return remaining;
+}
+
+float NavMeshWorld::Impl::remaining(const NavMeshAgent& a) const {
+    if (a.remainingStale_) {
+        a.remaining_ = straightLength(*crowd->getAgent(a.slot_));
+        a.remainingStale_ = false;
+    }
+    return a.remaining_;
+}
+
+// After the crowd moved the agent or its corridor: arrival, and whether a long path is
+// due to be planned on. The length itself is left to be measured on demand.
+void NavMeshWorld::Impl::measure(NavMeshAgent& a) {
+    if (!a.hasPath_) return;
+    const dtCrowdAgent& ag = *crowd->getAgent(a.slot_);
+    const int n = ag.corridor.getPathCount();
+    a.remaining_ = 0;
+    a.remainingStale_ = n > 0;
+    const float least = a.remainingStale_ ? shortestRemaining(ag) : 0.0f;
     const float arriveAt = std::max(a.stoppingDistance, kArriveEpsilon);
     if (a.truncated_) {
         if (n < kReplanWithin) a.pending_ = true;
-    } else if (!a.arrived_ && remaining <= arriveAt) {
-        a.arrived_ = true;
-        if (!a.autoBraking) zeroVelocity(*crowd->getEditableAgent(a.slot_));
-    } else if (a.arrived_ && remaining > arriveAt + kResumeSlack) {
+    } else if (!a.arrived_) {
+        if (!(least > arriveAt) && remaining(a) <= arriveAt) {
+            a.arrived_ = true;
+            if (!a.autoBraking) zeroVelocity(*crowd->getEditableAgent(a.slot_));
+        }
+    } else if (least > arriveAt + kResumeSlack || remaining(a) > arriveAt + kResumeSlack) {
         a.arrived_ = false;
     }
+}
+
+float NavMeshWorld::Impl::speedLimit(const NavMeshAgent& a) const {
+    if (a.stopped_ || !a.hasPath_ || a.arrived_) return 0;
+    float limit = std::max(0.0f, a.speed);
+    if (a.autoBraking && a.acceleration > 0) {
+        const float inside = std::max(0.0f, a.stoppingDistance - kBrakeMargin);
+        auto brake = [&](float length) { return std::sqrt(2.0f * a.acceleration * std::max(0.0f, length - inside)); };
+        // Braking limits nothing while even the shortest the path can be leaves room to stop.
+        if (!(a.remainingStale_ && brake(shortestRemaining(*crowd->getAgent(a.slot_))) >= limit))
+            limit = std::min(limit, brake(remaining(a)));
+    }
+    return limit;
 }
 
 void NavMeshWorld::Impl::syncParams(NavMeshAgent& a) {
@@ -218,7 +251,7 @@ void NavMeshWorld::Impl::syncParams(NavMeshAgent& a) {
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
-    p.maxSpeed = speedLimit(a, a.stopped_, a.hasPath_, a.arrived_, a.remaining_);
+    p.maxSpeed = speedLimit(a);
     // An agent held at rest samples avoidance velocities around zero at speed zero, and
     // every sample is zero: it is spared the sampling, which leaves its velocity what the
     // sampling would make it. The crowd's step keeps the speed it steers with (desiredSpeed)

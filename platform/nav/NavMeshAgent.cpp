@@ -29,6 +29,11 @@ bool NavMeshAgent::setDestination(const Vec3& p) {
     return true;
 }
 
+float NavMeshAgent::remainingDistance() const {
+    if (remainingStale_ && nav_) nav_->measureRemaining(*this);
+    return remaining_;
+}
+
 Vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : transform().position(); }
 
 void NavMeshAgent::resetPath() {
@@ -37,6 +42,7 @@ void NavMeshAgent::resetPath() {
     hasPath_ = false;
     arrived_ = false;
     remaining_ = 0;
+    remainingStale_ = false;
     pathStatus_ = NavPathStatus::Invalid;
     if (nav_) nav_->clearPath(*this);
 }

@@ -37,8 +37,9 @@ public:
     bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);  // holds still on its path (at once) until released
 
-    // Path length still to walk; 0 without a path.
-    float remainingDistance() const { return remaining_; }
+    // Path length still to walk; 0 without a path. Measured along the path as it stood
+    // after the last agent step, when first read.
+    float remainingDistance() const;
     // A destination was given and its path is computed in this frame's agent step.
     bool pathPending() const { return pending_; }
     bool hasPath() const { return hasPath_; }
@@ -68,7 +69,10 @@ private:
     bool truncated_ = false;  // the crowd holds only the first part of a very long path
     bool farLogged_ = false;  // "not near the mesh" said once per placement attempt run
     NavPathStatus pathStatus_ = NavPathStatus::Invalid;
-    float remaining_ = 0;
+    // The length is measured only when something needs it: stale means the crowd's
+    // corridor and position (unchanged since) still hold the length to measure.
+    mutable float remaining_ = 0;
+    mutable bool remainingStale_ = false;
     Vec3 velocity_{0, 0, 0};
     Vec3 placedAt_{0, 0, 0};     // where the agent last put its object
     std::uint64_t placedStamp_ = 0;

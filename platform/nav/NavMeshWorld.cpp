@@ -82,7 +82,10 @@ NavMeshWorld::NavMeshWorld(World& w) : world_(w), impl_(std::make_unique<Impl>()
 }
 
 NavMeshWorld::~NavMeshWorld() {
-    for (auto* a : impl_->agents) a->nav_ = nullptr;
+    for (auto* a : impl_->agents) {
+        measureRemaining(*a);
+        a->nav_ = nullptr;
+    }
 }
 
 NavMeshWorld& NavMeshWorld::of(World& w) {
@@ -377,6 +380,11 @@ void NavMeshWorld::clearPath(NavMeshAgent& a) {
     if (a.slot_ < 0 || !impl_->crowd) return;
     impl_->crowd->resetMoveTarget(a.slot_);
     halt(a);
+}
+
+void NavMeshWorld::measureRemaining(const NavMeshAgent& a) const {
+    if (a.remainingStale_ && a.slot_ >= 0 && impl_->crowd) impl_->remaining(a);
+    a.remainingStale_ = false;
 }
 
 bool NavMeshWorld::destinationOnMesh(const Vec3& p) {

@@ -107,6 +107,7 @@ private:
     void halt(NavMeshAgent& a);       // velocity to zero at once
     void clearPath(NavMeshAgent& a);  // drops the crowd's move target
     bool destinationOnMesh(const Vec3& p);
+    void measureRemaining(const NavMeshAgent& a) const;  // a stale remaining distance, now
     void ensureBaked();
 
     World& world_;

@@ -85,6 +85,9 @@ struct NavMeshWorld::Impl {
     void stepOnce(float dt);
     void planPath(NavMeshAgent& a);
     void measure(NavMeshAgent& a);
+    float straightLength(const dtCrowdAgent& ag) const;  // along the corridor from the agent
+    float remaining(const NavMeshAgent& a) const;         // measured now when stale
+    float speedLimit(const NavMeshAgent& a) const;        // top speed for the next crowd step
     void writeBack(NavMeshAgent& a, float dt);
     void syncParams(NavMeshAgent& a);
 };
