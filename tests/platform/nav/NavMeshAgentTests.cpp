@@ -94,6 +94,63 @@ TEST_F(Agent, PathIsPendingUntilTheAgentStepAndRemainingDistanceOnlyShrinks) {
     EXPECT_LE(a->remainingDistance(), a->stoppingDistance);
 }
 
+// Reads an agent's remaining distance in the frame step, before the agents move.
+struct RemainingReader : Component {
+    NavMeshAgent* agent = nullptr;
+    bool reading = false;
+    float seen = -1;
+    void update() override {
+        if (reading) seen = agent->remainingDistance();
+    }
+};
+
+TEST_F(Agent, RemainingDistanceReadAnyTimeIsThePathLengthAsTheLastStepLeftIt) {
+    NavMeshAgent* a = walker({{"stoppingDistance", 0.2f}});
+    ASSERT_NE(a, nullptr);
+    auto* reader = a->object().addComponent<RemainingReader>();
+    reader->agent = a;
+    // A path planned afresh from where the agent stands, without asking the agent.
+    auto fresh = [&](const Vec3& to) { return nav().calculatePath(a->transform().position(), to).length(); };
+    const float dt = 1.0f / 60.0f;
+
+    ASSERT_TRUE(a->setDestination(kFarRoom));
+    world.runFor(0.5f, dt);
+    world.step(0.2f);  // several crowd steps in one frame, none of them read
+    float expected = fresh(kFarRoom);
+    ASSERT_GT(expected, 1.0f);
+    reader->reading = true;
+    world.step(dt);
+    EXPECT_EQ(reader->seen, expected) << "read in the next frame before the agents move";
+    reader->reading = false;
+
+    world.runFor(0.3f, dt);
+    expected = fresh(kFarRoom);
+    ASSERT_TRUE(a->setDestination(kStart));
+    EXPECT_TRUE(a->pathPending());
+    EXPECT_EQ(a->remainingDistance(), expected) << "a new destination counts from the next step";
+    world.step(dt);
+    EXPECT_EQ(a->remainingDistance(), fresh(kStart));
+
+    world.runFor(0.3f, dt);
+    expected = fresh(kStart);
+    a->setStopped(true);
+    EXPECT_EQ(a->remainingDistance(), expected) << "stopped";
+    world.runFor(0.3f, dt);
+    EXPECT_EQ(a->remainingDistance(), fresh(kStart)) << "held on its path";
+    a->setStopped(false);
+
+    world.runFor(0.3f, dt);
+    ASSERT_TRUE(a->warp({-3, 0, 1}));
+    EXPECT_EQ(a->remainingDistance(), 0) << "warped";
+    EXPECT_TRUE(a->pathPending());
+    world.step(dt);
+    EXPECT_EQ(a->remainingDistance(), fresh(kStart)) << "planned again from where it was warped to";
+
+    world.runFor(0.3f, dt);
+    a->setEnabled(false);
+    EXPECT_EQ(a->remainingDistance(), 0) << "off the mesh";
+}
+
 TEST_F(Agent, TurnsTowardItsWayNoFasterThanItsAngularSpeed) {
     NavMeshAgent* a = walker({{"angularSpeed", 90}, {"speed", 1}}, {-3, 0, 1});
     ASSERT_NE(a, nullptr);
