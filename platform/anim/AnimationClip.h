@@ -18,10 +18,10 @@
 // descendant by its relative path, linearly between keys and held before the first and
 // after the last.
 
+#include "platform/anim/JsonPlace.h"
 #include "platform/core/Assets.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Math.h"
-#include "platform/anim/JsonPlace.h"
 
 #include <nlohmann/json.hpp>
 
