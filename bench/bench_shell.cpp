@@ -8,6 +8,8 @@
 // time `hushhouse check` for that.
 
 #include "game/ads/Ads_Manager.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -230,5 +233,33 @@ void BM_ColdStartPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartPhases)->Unit(benchmark::kMillisecond)->Iterations(20);
 #endif
+
+// Every clip and animator of the game read into a fresh asset cache: the data files' own
+// share of a start, without the scene around them.
+void BM_LoadAnimAssets(benchmark::State& state) {
+    hh::setConsoleLogLevel(hh::LogLevel::Warn);
+    const std::filesystem::path root = hh::defaultAssetsRoot();
+    std::vector<std::string> clips, animators;
+    for (auto& entry : std::filesystem::directory_iterator(root / "anim")) {
+        const std::string name = entry.path().filename().string();
+        auto stem = [&](std::string_view suffix) -> std::string {
+            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+            return name.substr(0, name.size() - suffix.size());
+        };
+        if (auto c = stem(".clip.json"); !c.empty()) clips.push_back(c);
+        if (auto a = stem(".animator.json"); !a.empty()) animators.push_back(a);
+    }
+    std::sort(clips.begin(), clips.end());
+    std::sort(animators.begin(), animators.end());
+    for (auto _ : state) {
+        hh::Assets assets(root);
+        for (const std::string& c : clips)
+            if (!assets.load<hh::AnimationClip>(c)) return state.SkipWithError(c.c_str());
+        for (const std::string& a : animators)
+            if (!assets.load<hh::AnimatorController>(a)) return state.SkipWithError(a.c_str());
+    }
+    state.counters["files"] = static_cast<double>(clips.size() + animators.size());
+}
+BENCHMARK(BM_LoadAnimAssets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 // descendant by its relative path, linearly between keys and held before the first and
 // after the last.
 
+#include "platform/anim/JsonPlace.h"
 #include "platform/core/Assets.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Math.h"
@@ -69,10 +70,13 @@ using DataErrorSink = std::function<void(const std::string& pointer, const std::
 // Reads a finite number within the range of a float; reports the fault at pointer and
 // returns false otherwise, leaving out as it was.
 bool readFiniteFloat(const nlohmann::json& v, const std::string& pointer, float& out, const DataErrorSink& error);
+bool readFiniteFloat(const nlohmann::json& v, const JsonPlace& pointer, float& out, const DataErrorSink& error);
 
 // Reads a clip body (the keys above, or a subset when allowedExtra lists keys the caller
 // reads itself). pointer is the place of v in its file.
 void readClip(const nlohmann::json& v, const std::string& pointer, AnimationClip& out, const DataErrorSink& error,
+              const std::vector<std::string>& allowedExtra = {});
+void readClip(const nlohmann::json& v, const JsonPlace& pointer, AnimationClip& out, const DataErrorSink& error,
               const std::vector<std::string>& allowedExtra = {});
 nlohmann::json writeClip(const AnimationClip& clip);
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
-#include <set>
+#include <string_view>
 
 namespace hh {
 
@@ -86,9 +87,9 @@ public:
         ok_ = false;
         sink_(p, m);
     }
-    void allow(const json& v, const std::string& p, const std::set<std::string>& keys) {
+    void allow(const json& v, const std::string& p, std::initializer_list<std::string_view> keys) {
         for (auto& [k, unused] : v.items())
-            if (!keys.count(k)) error(p + "/" + k, "unknown field '" + k + "'");
+            if (std::find(keys.begin(), keys.end(), std::string_view(k)) == keys.end()) error(p + "/" + k, "unknown field '" + k + "'");
     }
     // A number in [lo, hi] (hi inclusive unless openTop); out is left as it was when absent.
     bool number(const json& v, const std::string& key, const std::string& p, float& out, float lo, float hi, bool openTop = false) {

@@ -369,6 +369,21 @@ TEST(AnimatorData, BrokenControllersReportThePlace) {
         {R"({"parameters": [{"name": "Moving", "type": "bool"}],
              "states": [{"name": "Walk", "clip": "door_swing", "speedParameter": "Moving"}]})",
          "/states/0/speedParameter: parameter 'Moving' is not a float"},
+        // Places deep in the file, in later entries of each list.
+        {R"({"states": [{"name": "A", "length": 2}, {"name": "B", "tracks": [{"path": "", "property": "scale",
+             "keys": [[0, [1, 1, 1]], [1, [1, 1, 1]], [2, [1e39, 1, 1]]]}]}]})",
+         "/states/1/tracks/0/keys/2/1/0: expected a finite number"},
+        {R"({"states": [{"name": "Idle", "length": 1, "a/b~": 1}]})", "/states/0/a~1b~0: unknown field 'a/b~'"},
+        {R"({"states": [{"name": "Hit", "length": 1, "events": [{"time": 0.1, "method": "FootStepPlay"},
+             {"time": 0.2, "method": "FootStepPlayy"}]}]})",
+         "/states/0/events/1/method: no registered class has a method 'FootStepPlayy'"},
+        {R"({"parameters": [{"name": "N", "type": "int", "default": 1.5}], "states": [{"name": "Idle"}]})",
+         "/parameters/0/default: expected an integer"},
+        {R"({"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "Idle", "length": 1}],
+             "transitions": [{"from": "Idle", "to": "Idle", "exitTime": 1},
+                             {"from": "Idle", "to": "Idle", "conditions": [{"parameter": "N", "mode": "greater", "value": 0},
+                                                                           {"parameter": "N", "mode": "equals", "value": 1e9}]}]})",
+         "/transitions/1/conditions/1/value: "},
     };
     Assets assets(HH_TEST_DATA);
     for (const Case& c : cases) {
