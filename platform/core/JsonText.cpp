@@ -106,7 +106,6 @@ private:
     void space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
 
     bool value(json& out, int depth) {
         space();
@@ -222,25 +221,10 @@ private:
     }
     bool number(json& out) {
         const char* start = p_;
-        const char* q = p_;
-        const bool negative = q < end_ && *q == '-';
-        if (negative) ++q;
-        if (q == end_ || !digit(*q)) return false;
-        if (*q == '0') ++q;
-        else
-            while (q < end_ && digit(*q)) ++q;
         bool integer = true;
-        if (q < end_ && *q == '.') {
-            integer = false;
-            if (++q == end_ || !digit(*q)) return false;
-            while (q < end_ && digit(*q)) ++q;
-        }
-        if (q < end_ && (*q == 'e' || *q == 'E')) {
-            integer = false;
-            if (++q < end_ && (*q == '+' || *q == '-')) ++q;
-            if (q == end_ || !digit(*q)) return false;
-            while (q < end_ && digit(*q)) ++q;
-        }
+        const char* q = jsonNumberEnd(p_, end_, integer);
+        if (!q) return false;
+        const bool negative = *start == '-';
         if (integer && negative) {
             long long n = 0;
             if (auto r = std::from_chars(start, q, n); r.ptr == q && r.ec == std::errc()) return p_ = q, out = n, true;
@@ -264,6 +248,29 @@ private:
 };
 
 }  // namespace
+
+const char* jsonNumberEnd(const char* p, const char* end, bool& integer) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* q = p;
+    if (q < end && *q == '-') ++q;
+    if (q == end || !digit(*q)) return nullptr;
+    if (*q == '0') ++q;
+    else
+        while (q < end && digit(*q)) ++q;
+    integer = true;
+    if (q < end && *q == '.') {
+        integer = false;
+        if (++q == end || !digit(*q)) return nullptr;
+        while (q < end && digit(*q)) ++q;
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        integer = false;
+        if (++q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !digit(*q)) return nullptr;
+        while (q < end && digit(*q)) ++q;
+    }
+    return q;
+}
 
 std::string jsonPointerKey(const std::string& key) {
     if (key.find_first_of("~/") == std::string::npos) return key;

@@ -19,6 +19,11 @@ enum class QuoteText {
 std::string jsonPointerKey(const std::string& key);           // escapes ~ and / of a JSON pointer token
 std::string textPosition(const std::string& text, std::size_t byte);  // "line L, column C" of a byte
 
+// The end of the JSON number that starts at p, or null when none does there; integer
+// tells whether it has neither a fraction nor an exponent. For readers that take numbers
+// straight from the text.
+const char* jsonNumberEnd(const char* p, const char* end, bool& integer);
+
 // True with out set; false with error set (without the file name: callers prefix it).
 bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& error,
                    QuoteText quote = QuoteText::Yes, int maxDepth = kMaxJsonDepth);

@@ -85,23 +85,9 @@ private:
     bool number(float& out) {
         space();
         const char* start = p_;
-        const char* q = p_;
-        if (q < end_ && *q == '-') ++q;
-        if (q == end_ || !digit(*q)) return false;
-        if (*q == '0') ++q;
-        else while (q < end_ && digit(*q)) ++q;
         bool integer = true;
-        if (q < end_ && *q == '.') {
-            integer = false;
-            if (++q == end_ || !digit(*q)) return false;
-            while (q < end_ && digit(*q)) ++q;
-        }
-        if (q < end_ && (*q == 'e' || *q == 'E')) {
-            integer = false;
-            if (++q < end_ && (*q == '+' || *q == '-')) ++q;
-            if (q == end_ || !digit(*q)) return false;
-            while (q < end_ && digit(*q)) ++q;
-        }
+        const char* q = jsonNumberEnd(p_, end_, integer);
+        if (!q) return false;
         double d = 0;
         if (integer) {
             if (q - start > 18) return false;  // beyond what is surely an exact 64-bit integer
