@@ -117,7 +117,7 @@ BENCHMARK(BM_ColdStartToHouseFrame)->Unit(benchmark::kMillisecond);
 // Then the whole, each measured straight and not as a sum of the above:
 //   house     in process: world, "DemonRealm" loaded with the mesh cached, first frame
 //   teardown  in process: that world destroyed (part of every command's run)
-//   check_inproc  in process: world, every scene of the build list checked
+//   check_inproc  in process: world, every scene of the build list checked (meshes read, as `check` does)
 //   sim       `hushhouse sim DemonRealm` for one frame, the mesh cached / not cached
 //   check     `hushhouse check`
 #ifdef HH_APP_EXE
@@ -222,6 +222,7 @@ void BM_ColdStartPhases(benchmark::State& state) {
 
         t = Clock::now();
         world = makeWorld(data);
+        world->assets().setReadEverythingNow(true);  // as the command does
         for (const std::string& scene : world->scenes().buildList())
             if (!world->scenes().check(scene).empty()) return state.SkipWithError(scene.c_str());
         sum["check_inproc"] += msSince(t);
