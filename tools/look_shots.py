@@ -24,7 +24,7 @@ import time
 VIEWS = {
     "1_kitchen": ((6.3, 5.3, 235, 12), None),
     "2_living": ((13.4, 5.4, 240, 12), None),
-    "3_hall": ((14.8, 5.4, 130, 10), None),
+    "3_hall": ((15.6, 4.6, 130, 10), None),
     "4_laundry": ((4.4, 8.7, 315, 10), None),
     "5_storeroom": ((8.5, 8.6, 325, 12), None),
     "6_bedroom1_bed": ((13.2, 8.7, 320, 15), None),
