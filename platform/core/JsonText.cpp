@@ -133,36 +133,37 @@ private:
         ++p_;
         out = json::object();
         auto& members = out.get_ref<json::object_t&>();
-        space();
-        if (p_ < end_ && *p_ == '}') return ++p_, true;
         std::string key;
-        for (;;) {
+        return items('}', [&] {
             space();
             if (p_ == end_ || *p_ != '"' || !string(key)) return false;
             space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            if (!value(members[key], depth)) return false;
-            space();
-            if (p_ == end_) return false;
-            if (*p_ == '}') return ++p_, true;
-            if (*p_ != ',') return false;
-            ++p_;
-        }
+            return value(members[key], depth);
+        });
     }
     bool array(json& out, int depth) {
         if (depth > maxDepth_) return false;
         ++p_;
         out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
+        auto& elements = out.get_ref<json::array_t&>();
+        return items(']', [&] {
+            elements.emplace_back();
+            return value(elements.back(), depth);
+        });
+    }
+    // The comma-separated items of an object or a list, after its opening bracket, up to
+    // and past the closing one.
+    template <class ReadItem>
+    bool items(char close, ReadItem readItem) {
         space();
-        if (p_ < end_ && *p_ == ']') return ++p_, true;
+        if (p_ < end_ && *p_ == close) return ++p_, true;
         for (;;) {
-            items.emplace_back();
-            if (!value(items.back(), depth)) return false;
+            if (!readItem()) return false;
             space();
             if (p_ == end_) return false;
-            if (*p_ == ']') return ++p_, true;
+            if (*p_ == close) return ++p_, true;
             if (*p_ != ',') return false;
             ++p_;
         }
