@@ -76,6 +76,17 @@ void Interact::showAim(bool usable) {
 }
 
 void Interact::update() {
+    // A held player (caught, or before the level's first spawn) uses nothing, and the
+    // pointer leaves the view until he is free again.
+    const bool held = player && player->locked;
+    if (Image* dot = pointerImage.get(); dot && held != pointerHidden_) {
+        dot->object().setActive(!held);
+        pointerHidden_ = held;
+    }
+    if (held) {
+        if (interactButton) interactButton->setActive(false);
+        return;
+    }
     // The "Throw" button (a key, the right mouse button) does what the on-screen Throw
     // button does, while that button is up.
     if (ItemPiked && (!ThrowButton || ThrowButton->activeInHierarchy()) &&

@@ -57,6 +57,7 @@ private:
     void useDoor(class DoorSiders& side);
     void playPickSound();
     int aimShown_ = -1;  // the pointer's colour goal: 1 green, 0 white, -1 none yet
+    bool pointerHidden_ = false;  // hidden here while the player is held
 };
 
 }  // namespace hh::game

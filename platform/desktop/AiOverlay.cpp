@@ -111,7 +111,9 @@ std::string AiOverlay::panelText(const CharacterDebugState& s, double modeSecond
 }
 
 std::string AiOverlay::warningFor(const CharacterDebugState& s) {
-    if (s.seesPlayer || s.mode == "chase" || s.mode == "catch") return "She sees you";
+    // Once she has him the catch view shows it; a banner would only cover the view.
+    if (s.mode == "catch") return {};
+    if (s.seesPlayer || s.mode == "chase") return "She sees you";
     if (s.mode == "search" || s.mode == "lost sight" || s.mode == "waiting at a hiding place")
         return s.heardPlayer ? "She heard you" : "She is searching";
     return {};

@@ -40,5 +40,29 @@ TEST(AiOverlayPanel, RunningTimersShowTheTimeLeft) {
     EXPECT_THAT(panel, HasSubstr("\nlostTime 3.0 s, patrolTime 3.0 s, wayPointWaitTime 4.0 s\ntime 12.0 s"));
 }
 
+// The fair warning names what she is doing to the player; a catch, which the catch view
+// shows, has none.
+TEST(AiOverlayPanel, TheFairWarningFollowsHerMode) {
+    struct Case {
+        const char* mode;
+        bool sees, heard;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"patrol", false, false, ""},         {"patrol", true, false, "She sees you"},
+        {"chase", false, false, "She sees you"}, {"search", false, true, "She heard you"},
+        {"lost sight", false, false, "She is searching"},
+        {"waiting at a hiding place", false, false, "She is searching"},
+        {"catch", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        CharacterDebugState s;
+        s.mode = c.mode;
+        s.seesPlayer = c.sees;
+        s.heardPlayer = c.heard;
+        EXPECT_EQ(AiOverlay::warningFor(s), c.warning) << c.mode;
+    }
+}
+
 }  // namespace
 }  // namespace hh::test

@@ -114,6 +114,32 @@ TEST_F(CatchView, TheRespawnGivesBackTheEyesAndAnIdleFigure) {
     EXPECT_EQ(figure().currentState(), "Walk");
 }
 
+// A caught player uses nothing: no pointer over the catch view, and a press on the
+// switch ahead of him is lost; free again, the same press works.
+TEST_F(CatchView, WhileCaughtThePointerIsGoneAndNothingIsUsed) {
+    Object& pointer = find("Canvas/Crosshair");
+    const auto faceTheSwitch = [&] {
+        player->transform().setEulerAngles({0, 0, 0});
+        camera().setLocalRotation(Quat(1, 0, 0, 0));
+        world.step(kStep);
+    };
+    faceTheSwitch();
+    ASSERT_TRUE(pointer.activeSelf());
+    player->CatchPlayer(1, {});
+    world.step(kStep);
+    EXPECT_FALSE(pointer.activeSelf());
+    press("Interact");
+    world.step(kStep);
+    EXPECT_FALSE(find("Lamp").activeSelf());
+    EXPECT_FALSE(find("Canvas/InteractButton").activeSelf());
+
+    control->Respawn();
+    faceTheSwitch();
+    EXPECT_TRUE(pointer.activeSelf());
+    press("Interact");
+    EXPECT_TRUE(find("Lamp").activeSelf());
+}
+
 TEST_F(CatchView, WithoutAViewOrAFigureTheCatchStillSeizes) {
     player->catchCamera.reset();
     player->figureAnimator.reset();

@@ -2,7 +2,9 @@
 // The player's test room (tests/data/scenes/player_room.json): a floor, a low ceiling
 // at x = 8 (its underside 1.5 above the floor), two overlapping hiding places at
 // x = -8 and x = -6.5, the player with camera and a held cup, his eyes (blind to his
-// own figure on layer 10), the catch view behind them and the figure, a Mother whose frame
+// own figure on layer 10), the catch view behind them and the figure, his interaction
+// ray (pointer "Canvas/Crosshair") and a switch 2 m to his left (+z) that lights "Lamp",
+// a Mother whose frame
 // step is off (tests set what she sees), the game control with its overlays, and a
 // scene manager for the fail screen.
 
