@@ -102,6 +102,7 @@ Sequence Enemy::PullOutOfHidePlace() {
     if (glm::length(look) > 1e-6f) transform().setRotation(lookRotation(look));
 
     startSequence("LookAtEnemy", LookAtEnemy());
+    player->seizedBy(head ? head.get() : &object());
     player->CatchPlayer(1, "");
     co_await seconds(0.1f);
     playVoice(au, catchSound);
@@ -143,6 +144,7 @@ void Enemy::DoorCheck() {
 
 Sequence Enemy::CatchSequence() {
     startSequence("LookAtEnemy", LookAtEnemy());
+    if (player) player->seizedBy(head ? head.get() : &object());
     if (player) player->CatchPlayer(1, "");
     catchPlayerState = 1;
     if (agent) agent->setEnabled(false);

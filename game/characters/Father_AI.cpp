@@ -68,6 +68,7 @@ Sequence Father_AI::slapplayer() {
     if (audioSource && slapSound) audioSource->playOneShot(slapSound);
     co_await seconds(0.5f);
     if (!player) co_return;
+    player->seizedBy(head ? head.get() : &object());
     player->CatchPlayer(1, "");
     player->CatchPlayer(4, "");
 }

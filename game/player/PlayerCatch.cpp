@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace hh::game {
 namespace {
@@ -63,28 +64,50 @@ void PlayerController::showSeized() {
     if (figureAnimator) figureAnimator->setTrigger("Caught");
 }
 
+void PlayerController::seizedBy(Object* catcherHead) { catcherHead_ = catcherHead; }
+
 void PlayerController::releaseFromCatch() {
+    catcherHead_.reset();
     if (catchCamera) catchCamera->setActive(false);
     if (!figureAnimator) return;
     figureAnimator->resetTrigger("Caught");
     figureAnimator->play("Idle");
 }
 
-// Against a wall the view behind the player would show the wall: it moves in along the
-// line from the eyes until it is clear.
+// The view stands behind the player. With a catcher known it stands on the far side of
+// him from her and looks between the two, so that both are seen while his body and eyes
+// are still turning toward her; otherwise it keeps its place and turn behind the eyes.
+// Against a wall the view behind him would show the wall: it moves in along the line
+// from the eyes until it is clear.
 void PlayerController::lateUpdate() {
     if (!catchCamera || !catchCamera->activeInHierarchy()) return;
     Transform& view = catchCamera->transform();
     const Transform* eyes = view.parent();
     if (!eyes) return;
     const Vec3 from = eyes->position();
-    const Vec3 back = eyes->transformPoint(catchViewOffset_) - from;
+    Vec3 back = eyes->transformPoint(catchViewOffset_) - from;
+    std::optional<Vec3> lookAt;
+    if (Object* head = catcherHead_.get(); head && head->activeInHierarchy()) {
+        const Vec3 her = head->transform().position();
+        Vec3 away = from - her;
+        away.y = 0;
+        if (glm::length(away) > 0.05f) {
+            const float behind = glm::length(Vec2(catchViewOffset_.x, catchViewOffset_.z));
+            back = glm::normalize(away) * behind + Vec3(0, catchViewOffset_.y, 0);
+            lookAt = glm::mix(from, her, 0.5f);
+        }
+    }
     const float reach = glm::length(back);
     if (reach < 1e-4f) return;
     const Vec3 dir = back / reach;
     float clear = reach;
     if (auto hit = Physics::sphereCast(from, kCatchViewRadius, dir, reach)) clear = std::max(hit->distance, kCatchViewNearest);
-    view.setPosition(from + dir * std::min(clear, reach));
+    const Vec3 at = from + dir * std::min(clear, reach);
+    view.setPosition(at);
+    if (lookAt && glm::length(*lookAt - at) > 1e-3f)
+        view.setRotation(lookRotation(*lookAt - at));
+    else
+        view.setLocalRotation(catchViewTurn_);
 }
 
 void PlayerController::CatchPlayerWithoutClip(int state) { CatchPlayer(state, {}); }

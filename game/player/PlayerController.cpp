@@ -40,6 +40,7 @@ void PlayerController::awake() {
     if (imageExitHidePlace) imageExitHidePlace->setActive(false);
     if (catchCamera) {
         catchViewOffset_ = catchCamera->transform().localPosition();
+        catchViewTurn_ = catchCamera->transform().localRotation();
         catchCamera->setActive(false);
     }
 }

@@ -72,6 +72,7 @@ public:
     void CatchPlayer(int state, const std::string& camHitName);
     void CatchPlayerWithoutClip(int state);  // by-name form without a clip name
     void releaseFromCatch();                 // on a respawn: back to the eyes, the figure stands idle
+    void seizedBy(Object* catcherHead);      // the catch view keeps this head in sight until released
     void Hide(int state);
     void FailGame();
     void FootStepPlay();
@@ -92,6 +93,8 @@ private:
     void dropHeldItem();                           // the game control's inventory drops
     void showSeized();                             // the catch view on, the figure caught
     Vec3 catchViewOffset_{0, 0, 0};                // the catch view's place as the scene set it
+    Quat catchViewTurn_{1, 0, 0, 0};               // and its turn
+    Ref<Object> catcherHead_;                      // who holds him, while a catch lasts
     void setCrouchIcon(const std::string& sprite);
 };
 

@@ -76,6 +76,31 @@ TEST_F(CatchView, TheFigureStandsBetweenTheViewAndTheCatcher) {
     EXPECT_LT(chest->y, 0.5f);  // below the middle of the view, where she is
 }
 
+// With the catcher known, the view frames her and the figure even while his eyes still
+// face away from her, and it takes its own turn again after the respawn.
+TEST_F(CatchView, TheViewKeepsTheCatcherInSightWhileHeTurns) {
+    const Quat ownTurn = catchView()->transform().localRotation();
+    camera().setRotation(lookRotation(camera().position() - mother->transform().position()));  // his back to her
+    player->seizedBy(&mother->object());
+    player->CatchPlayer(1, {});
+    world.step(kStep);
+    const Vec3 from = catchView()->transform().position();
+    EXPECT_LT(distance(from, find("Player/Body").transform().position()), distance(from, mother->transform().position()));
+    for (const Vec3& p : {find("Player/Body").transform().position() + Vec3(0, 0.9, 0), mother->transform().position()}) {
+        const auto seen = view()->worldToViewport(p, 16.0f / 9);
+        ASSERT_TRUE(seen);
+        EXPECT_GT(seen->x, 0.05f);
+        EXPECT_LT(seen->x, 0.95f);
+        EXPECT_GT(seen->y, 0.05f);
+        EXPECT_LT(seen->y, 0.95f);
+    }
+
+    control->Respawn();
+    player->CatchPlayer(1, {});
+    world.step(kStep);
+    EXPECT_NEAR(std::abs(glm::dot(catchView()->transform().localRotation(), ownTurn)), 1.0f, 1e-6f);
+}
+
 // With a wall close behind him the view comes in along the line from the eyes and
 // stays on his side of it; away from the wall it goes back to its place.
 TEST_F(CatchView, AWallBehindThePlayerPullsTheViewIn) {
