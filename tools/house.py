@@ -742,7 +742,7 @@ def ui():
             button("Home", "Home", centre, (420, 100), (0, -130), gm, "OnHome"),
         ]),
         panel("RateUsPanel", [text("Title", "Enjoying the game?", centre, (900, 100), (0, 0), font=60)]),
-        panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 300), font=50)],
+        panel("DoorUnlocked", [text("Title", "Door unlocked", centre, (800, 100), (0, 160), font=50)],  # under the quest lines
               color="#00000000", clicks=False),
         panel("CoinsEffect", [], color="#ffd70040", clicks=False),
         panel("CashHolder", [text("Title", "+ coins", centre, (600, 100), (0, 300), font=60, color="yellow")],
