@@ -13,7 +13,8 @@ LEAF_T = 0.025      # a door leaf's thickness, standing proud of the cabinet's f
 GAP = 0.006         # between two leaves and at the sides
 FREE_SWING = 100    # degrees a door opens into the room...
 WALL_SWING = 88     # ...or until it lies along the wall its hinge is against
-LID_SWING = 95      # a lid opens just past upright, short of the wall behind it
+LID_SWING = 95      # a lid opens just past upright, short of the wall behind it;
+WALL_LID_SWING = 88  # short of upright where the chest's back is against the wall
 REACH = 1.5         # how far in front of a hiding volume the player counts as stepping in,
 BESIDE = 0.4        # and to its sides: short of the rooms behind the walls beside it
 CREAK = "hinge_creak"
@@ -26,6 +27,7 @@ WARDROBE = ("InWardrobe", "x", -1, 13.55, (8.26, 9.74), (0.02, 2.2), ())
 
 # Chests: (hiding place, the chest's object). A chest faces -z; its lid hinges at the back.
 CHESTS = [("InChest", "House/Furniture/Chest"), ("CellarChest", "Basement/Rooms/Chest")]
+AGAINST_WALL = {"CellarChest"}
 # The cellar's chest is drawn as the house's chest model, by these meshes.
 CELLAR_CHEST = [("Wood", "Wood_Dark"), ("Bands", "Metal")]
 
@@ -148,7 +150,8 @@ def add_leaves(doc):
         place.setdefault("children", []).append(_leaves_object(place, hinges, _unit(front[1], front[2]), 0.8))
     for place_name, mesh, hinge, _size in chest_lids(doc):
         place = by_name[place_name]
-        lid = ("Lid", hinge, [("Wood", mesh, "Wood_Dark"), ("Bands", mesh + "Bands", "Metal")], (LID_SWING, 0, 0))
+        swing = WALL_LID_SWING if place_name in AGAINST_WALL else LID_SWING
+        lid = ("Lid", hinge, [("Wood", mesh, "Wood_Dark"), ("Bands", mesh + "Bands", "Metal")], (swing, 0, 0))
         place.setdefault("children", []).append(_leaves_object(place, [lid], _unit("z", -1), 0.9))
     cellar_chest = find(doc["objects"], "Basement/Rooms/Chest")
     if cellar_chest is not None:
