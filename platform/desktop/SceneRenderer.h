@@ -112,7 +112,7 @@ private:
         }
     };
     struct LitUniforms {
-        GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, smoothness, tiling, texture,
+        GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, shininess, specularStrength, tiling, texture,
             shadowMap, shadowTexel, cameraPosition, sunDirection, sunColor, skyColor, groundColor, pointPosition,
             pointColor, pointInvRange2;
     };
