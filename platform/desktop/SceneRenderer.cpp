@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace hh {
@@ -182,6 +183,7 @@ void main() {
 
     vec3 diffuse = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
 
+#if SUN
     float ndl = dot(n, uSunDirection);
     if (ndl > 0.0) {
         vec3 sun = uSunColor * (ndl * sunVisibility(ndl));
@@ -190,6 +192,7 @@ void main() {
         specular += sun * highlight(ndl, dot(uSunDirection, v), nv);
 #endif
     }
+#endif
 #if !VERTEX_LAMPS && POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
@@ -321,7 +324,8 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
                           std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
                           "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n#define VERTEX_LAMPS " +
                           (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") +
-                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n";
+                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n#define SUN " + (v.sun ? "1" : "0") +
+                          "\n";
     std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     LitProgram p;
     p.id = gl::compileProgram(dialect_, vertex.c_str(), fragment.c_str(), "lit");
@@ -561,6 +565,47 @@ bool makeDepthMap(GLuint& fbo, GLuint& tex, int size) {
 
 }  // namespace
 
+// Into the shadow map's texture space: x, y and depth from [-1, 1] to [0, 1].
+Mat4 SceneRenderer::toShadowMap(const Mat4& shadowMatrix) {
+    return glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * shadowMatrix;
+}
+
+std::pair<Vec3, Vec3> SceneRenderer::mapBox(const Item& it, const Mat4& toMap) {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int k = 0; k < 8; ++k) {
+        Vec3 corner = it.boxCentre + it.boxHalf * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+        Vec3 p(toMap * Vec4(corner, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
+
+bool SceneRenderer::sunHidden(const Item& it, const Mat4& toMap) {
+    if (staticDepth_.empty()) return false;
+    // The shader's bias is at most 0.004: a point that far behind every texel its taps
+    // read (two texels round it) gets no sun at all. Moving casters only add shadow.
+    constexpr float kMostBias = 0.0041f;
+    constexpr int kTapReach = 2;
+    auto [lo, hi] = mapBox(it, toMap);
+    const int x0 = static_cast<int>(std::floor(lo.x * kShadowSize)) - kTapReach;
+    const int x1 = static_cast<int>(std::floor(hi.x * kShadowSize)) + kTapReach;
+    const int y0 = static_cast<int>(std::floor(lo.y * kShadowSize)) - kTapReach;
+    const int y1 = static_cast<int>(std::floor(hi.y * kShadowSize)) + kTapReach;
+    if (x0 < 0 || y0 < 0 || x1 >= kShadowSize || y1 >= kShadowSize || lo.z <= 0 || hi.z >= 1) return false;
+
+    SunCache& c = sunCache_[it.r];
+    if (c.version != staticVersion_ || c.boxCentre != it.boxCentre || c.boxHalf != it.boxHalf) {
+        bool behind = true;
+        for (int y = y0; y <= y1 && behind; ++y)
+            for (int x = x0; x <= x1 && behind; ++x)
+                behind = staticDepth_[static_cast<std::size_t>(y) * kShadowSize + static_cast<std::size_t>(x)] < lo.z - kMostBias;
+        c = {staticVersion_, it.boxCentre, it.boxHalf, behind, 0};
+    }
+    c.seenFrame = frame_;
+    return c.hidden;
+}
+
 bool SceneRenderer::ensureShadowMap() {
     if (shadowFbo_) return true;
     if (!makeDepthMap(shadowFbo_, shadowTex_, kShadowSize) || !makeDepthMap(staticFbo_, staticTex_, kShadowSize)) {
@@ -605,8 +650,10 @@ void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const
             moving.push_back(it);
         }
     }
-    if (frame_ % 120 == 0)
+    if (frame_ % 120 == 0) {
         std::erase_if(casterTracks_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
+        std::erase_if(sunCache_, [&](const auto& kv) { return kv.second.seenFrame < frame_ - 1; });
+    }
 
     auto drawCasters = [&](auto&& each) {
         glEnable(GL_DEPTH_TEST);
@@ -637,7 +684,17 @@ void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const
         staticCasters_ = std::move(still);
         staticMatrix_ = shadowMatrix;
         staticValid_ = true;
+        ++staticVersion_;
+        if (dialect_ == gl::Dialect::Core33) {
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            staticDepth_.resize(std::size_t{kShadowSize} * kShadowSize);
+            glBindTexture(GL_TEXTURE_2D, staticTex_);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, staticDepth_.data());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        }
     }
+
     sampledShadow_ = staticTex_;
     if (moving.empty()) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
@@ -746,8 +803,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (l->kind == LightKind::Point && l->range > 0 && l->intensity > 0)
             points.push_back({l->transform().position(), linearish(l->color, l->intensity), l->range});
 
-    // Into the shadow map's texture space: x, y and depth from [-1, 1] to [0, 1].
-    const Mat4 shadowTexSpace = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * shadowMatrix;
+    const Mat4 shadowTexSpace = toShadowMap(shadowMatrix);
     // The frame's uniforms go to each variant the first time this frame uses it.
     auto use = [&](const LitProgram& p) {
         glUseProgram(p.id);
@@ -799,6 +855,11 @@ void SceneRenderer::draw(World& world, int width, int height) {
         Variant v;
         v.points = count;
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
+        if (v.shadowTaps && sunHidden(it, shadowTexSpace)) {
+            v.shadowTaps = 0;
+            v.sun = false;
+            ++stats_.sunHiddenDraws;
+        }
         v.specular = q != RenderQuality::Low && m.smoothness > 0;
         v.textured = texture != whiteTex_;
         // Below high, the lamps light per vertex (a glossy surface keeps the sun's highlight
