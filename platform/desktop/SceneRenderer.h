@@ -3,8 +3,9 @@
 // bound framebuffer. Forward shading: hemisphere ambient, the sun with a shadow map,
 // the few point lights that reach each object, chosen on the CPU; opaque objects first,
 // then transparent ones back to front. Each object draws with a shader built for what it
-// needs (its number of lights, shadows only inside the shadow map's reach, a texture and
-// a highlight only when it has them), so a software rasteriser pays for no unused loop.
+// needs (its number of lights, shadows only inside the shadow map's reach, no sun where
+// still casters hide it wholly, a texture and a highlight only when it has them), so a
+// software rasteriser pays for no unused loop.
 // Below high quality the lamps (at low all the light) are summed per vertex instead of per
 // pixel. The shadow map of what stands still is kept from frame to frame.
 // GPU copies of meshes, textures and shader variants are made on first use; meshes and
