@@ -145,6 +145,7 @@ void BM_HouseFrameInWindow(benchmark::State& state) {
     state.counters["lights"] = s.lightsUsed;
     state.counters["shadowedDraws"] = s.shadowedDraws;
     state.counters["shadowCasters"] = s.shadowCasters;
+    state.counters["sunHiddenDraws"] = s.sunHiddenDraws;
     state.SetLabel(s.renderer);
 }
 BENCHMARK(BM_HouseFrameInWindow)

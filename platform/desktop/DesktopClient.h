@@ -62,6 +62,7 @@ public:
         int shadowedDraws = 0;       // draws that sample the sun's shadow map
         int shadowCasters = 0;       // objects drawn into the shadow map this frame
         std::string renderer;        // "GL version on renderer (video driver)"
+        int sunHiddenDraws = 0;      // draws wholly in still shadow, shaded without the sun
     };
     Stats stats() const;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace hh {
@@ -39,7 +40,7 @@ uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 #if SHADOW_TAPS > 0
-out vec4 vShadow;
+out vec3 vShadow;
 #endif
 #endif
 #if VERTEX_LAMPS && POINTS > 0
@@ -82,7 +83,7 @@ void main() {
     vWorld = w.xyz;
     vNormal = n;
 #if SHADOW_TAPS > 0
-    vShadow = uShadowMatrix * w;
+    vShadow = (uShadowMatrix * w).xyz;
 #endif
 #endif
     gl_Position = uViewProjection * w;
@@ -109,14 +110,15 @@ in vec3 vLight;
 #else
 in vec3 vWorld;
 in vec3 vNormal;
-uniform float uSmoothness;
+uniform float uShininess;
+uniform float uSpecularStrength;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 #if SHADOW_TAPS > 0
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
@@ -128,22 +130,35 @@ uniform float uPointInvRange2[POINTS];
 
 float sunVisibility(float ndl) {
 #if SHADOW_TAPS > 0
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    // The shadow matrix is orthographic (w is 1) and already maps into the map's [0, 1].
+    vec3 p = vShadow.xyz;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.004, 0.0008, ndl);
 #if SHADOW_TAPS == 1
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 #else
-    float sum = 0.0;
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * uShadowTexel, p.z - bias));
+    // Four filtered compares half a texel apart: a soft edge three texels wide.
+    float d = uShadowTexel * 0.5;
+    float sum = texture(uShadowMap, vec3(p.x - d, p.y - d, p.z - bias)) + texture(uShadowMap, vec3(p.x + d, p.y - d, p.z - bias)) +
+                texture(uShadowMap, vec3(p.x - d, p.y + d, p.z - bias)) + texture(uShadowMap, vec3(p.x + d, p.y + d, p.z - bias));
     return sum * 0.25;
 #endif
 #else
     return 1.0;
 #endif
 }
+
+#if SPECULAR
+// Blinn-Phong's highlight from n.l, n.v and l.v of unit vectors: |l + v|^2 = 2 + 2 l.v, so
+// the half vector is never formed.
+float highlight(float nl, float lv, float nv) {
+    float nh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-8));
+    // nh^s as exp2(s * log2(nh)) with log(nh) by its Pade form 2 (nh - 1) / (nh + 1), which
+    // saves a logarithm per lamp: within 1 % down to a tenth of the peak, 5 % at a hundredth.
+    nh = max(nh, 0.0);
+    return exp2(uShininess * 2.8853901 * (nh - 1.0) / (nh + 1.0));
+}
+#endif
 #endif
 
 void main() {
@@ -162,33 +177,33 @@ void main() {
     if (!gl_FrontFacing) n = -n;
 #if SPECULAR
     vec3 v = normalize(uCameraPosition - vWorld);
-    float shininess = mix(8.0, 96.0, uSmoothness);
-    float specStrength = uSmoothness * 0.6;
+    float nv = dot(n, v);
     vec3 specular = vec3(0.0);
 #endif
 
     vec3 diffuse = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
 
-    float ndl = max(dot(n, uSunDirection), 0.0);
+#if SUN
+    float ndl = dot(n, uSunDirection);
     if (ndl > 0.0) {
-        vec3 sun = uSunColor * ndl * sunVisibility(ndl);
+        vec3 sun = uSunColor * (ndl * sunVisibility(ndl));
         diffuse += sun;
 #if SPECULAR
-        vec3 h = normalize(uSunDirection + v);
-        specular += sun * specStrength * pow(max(dot(n, h), 0.0), shininess);
+        specular += sun * highlight(ndl, dot(uSunDirection, v), nv);
 #endif
     }
+#endif
 #if !VERTEX_LAMPS && POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
         float d2 = dot(toLight, toLight);
-        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
-        float k = clamp(1.0 - d2 * uPointInvRange2[i], 0.0, 1.0);
-        vec3 c = uPointColor[i] * (max(dot(n, l), 0.0) * k * k);
+        float r = inversesqrt(max(d2, 1e-8));
+        float k = max(1.0 - d2 * uPointInvRange2[i], 0.0);  // at most 1, as d2 >= 0
+        float nl = dot(n, toLight) * r;
+        vec3 c = uPointColor[i] * (max(nl, 0.0) * k * k);
         diffuse += c;
 #if SPECULAR
-        vec3 h = normalize(l + v);
-        specular += c * specStrength * pow(max(dot(n, h), 0.0), shininess);
+        specular += c * highlight(nl, dot(toLight, v) * r, nv);
 #endif
     }
 #endif
@@ -198,12 +213,16 @@ void main() {
 #endif
     vec3 color = albedo * diffuse + uEmission;
 #if SPECULAR && !VERTEX_SUN
-    color += specular;
+    color += specular * uSpecularStrength;
 #endif
 #if GAMMA_SPACE
     fragColor = vec4(min(color, vec3(1.0)), alpha);
 #else
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    // The encoding x^(1 / 2.2) as a polynomial in x^(1 / 4), fitted on [0, 1]: off by under
+    // a third of an 8-bit step, at the cost of two square roots instead of a logarithm and a
+    // power per channel.
+    vec3 q = sqrt(sqrt(clamp(color, 0.0, 1.0)));
+    fragColor = vec4(q * (0.051287 + q * (1.151574 + q * (-0.277975 + q * 0.075195))), alpha);
 #endif
 }
 )";
@@ -305,14 +324,15 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
                           std::to_string(v.shadowTaps) + "\n#define SPECULAR " + (v.specular ? "1" : "0") +
                           "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n#define VERTEX_LAMPS " +
                           (v.vertexLamps ? "1" : "0") + "\n#define VERTEX_SUN " + (v.vertexSun ? "1" : "0") +
-                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n";
+                          "\n#define GAMMA_SPACE " + (v.gammaSpace ? "1" : "0") + "\n#define SUN " + (v.sun ? "1" : "0") +
+                          "\n";
     std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     LitProgram p;
     p.id = gl::compileProgram(dialect_, vertex.c_str(), fragment.c_str(), "lit");
     if (p.id) {
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.u = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uShadowMatrix"), u("uColor"), u("uEmission"),
-               u("uSmoothness"), u("uTiling"), u("uTexture"), u("uShadowMap"), u("uShadowTexel"),
+               u("uShininess"), u("uSpecularStrength"), u("uTiling"), u("uTexture"), u("uShadowMap"), u("uShadowTexel"),
                u("uCameraPosition"), u("uSunDirection"), u("uSunColor"), u("uSkyColor"), u("uGroundColor"),
                u("uPointPosition"), u("uPointColor"), u("uPointInvRange2")};
         glUseProgram(p.id);
@@ -545,6 +565,47 @@ bool makeDepthMap(GLuint& fbo, GLuint& tex, int size) {
 
 }  // namespace
 
+// Into the shadow map's texture space: x, y and depth from [-1, 1] to [0, 1].
+Mat4 SceneRenderer::toShadowMap(const Mat4& shadowMatrix) {
+    return glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * shadowMatrix;
+}
+
+std::pair<Vec3, Vec3> SceneRenderer::mapBox(const Item& it, const Mat4& toMap) {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int k = 0; k < 8; ++k) {
+        Vec3 corner = it.boxCentre + it.boxHalf * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+        Vec3 p(toMap * Vec4(corner, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
+
+bool SceneRenderer::sunHidden(const Item& it, const Mat4& toMap) {
+    if (staticDepth_.empty()) return false;
+    // The shader's bias is at most 0.004: a point that far behind every texel its taps
+    // read (two texels round it) gets no sun at all. Moving casters only add shadow.
+    constexpr float kMostBias = 0.0041f;
+    constexpr int kTapReach = 2;
+    auto [lo, hi] = mapBox(it, toMap);
+    const int x0 = static_cast<int>(std::floor(lo.x * kShadowSize)) - kTapReach;
+    const int x1 = static_cast<int>(std::floor(hi.x * kShadowSize)) + kTapReach;
+    const int y0 = static_cast<int>(std::floor(lo.y * kShadowSize)) - kTapReach;
+    const int y1 = static_cast<int>(std::floor(hi.y * kShadowSize)) + kTapReach;
+    if (x0 < 0 || y0 < 0 || x1 >= kShadowSize || y1 >= kShadowSize || lo.z <= 0 || hi.z >= 1) return false;
+
+    SunCache& c = sunCache_[it.r];
+    if (c.version != staticVersion_ || c.boxCentre != it.boxCentre || c.boxHalf != it.boxHalf) {
+        bool behind = true;
+        for (int y = y0; y <= y1 && behind; ++y)
+            for (int x = x0; x <= x1 && behind; ++x)
+                behind = staticDepth_[static_cast<std::size_t>(y) * kShadowSize + static_cast<std::size_t>(x)] < lo.z - kMostBias;
+        c = {staticVersion_, it.boxCentre, it.boxHalf, behind, 0};
+    }
+    c.seenFrame = frame_;
+    return c.hidden;
+}
+
 bool SceneRenderer::ensureShadowMap() {
     if (shadowFbo_) return true;
     if (!makeDepthMap(shadowFbo_, shadowTex_, kShadowSize) || !makeDepthMap(staticFbo_, staticTex_, kShadowSize)) {
@@ -589,8 +650,10 @@ void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const
             moving.push_back(it);
         }
     }
-    if (frame_ % 120 == 0)
+    if (frame_ % 120 == 0) {
         std::erase_if(casterTracks_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
+        std::erase_if(sunCache_, [&](const auto& kv) { return kv.second.seenFrame < frame_ - 1; });
+    }
 
     auto drawCasters = [&](auto&& each) {
         glEnable(GL_DEPTH_TEST);
@@ -621,7 +684,17 @@ void SceneRenderer::drawShadowMap(const std::vector<const Item*>& casters, const
         staticCasters_ = std::move(still);
         staticMatrix_ = shadowMatrix;
         staticValid_ = true;
+        ++staticVersion_;
+        if (dialect_ == gl::Dialect::Core33) {
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            staticDepth_.resize(std::size_t{kShadowSize} * kShadowSize);
+            glBindTexture(GL_TEXTURE_2D, staticTex_);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, staticDepth_.data());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        }
     }
+
     sampledShadow_ = staticTex_;
     if (moving.empty()) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
@@ -730,6 +803,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (l->kind == LightKind::Point && l->range > 0 && l->intensity > 0)
             points.push_back({l->transform().position(), linearish(l->color, l->intensity), l->range});
 
+    const Mat4 shadowTexSpace = toShadowMap(shadowMatrix);
     // The frame's uniforms go to each variant the first time this frame uses it.
     auto use = [&](const LitProgram& p) {
         glUseProgram(p.id);
@@ -737,7 +811,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         p.frame = frame_;
         const LitUniforms& lu = p.u;
         glUniformMatrix4fv(lu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+        glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, &shadowTexSpace[0][0]);
         glUniform1f(lu.shadowTexel, 1.0f / kShadowSize);
         glUniform3fv(lu.cameraPosition, 1, &camPos.x);
         glUniform3fv(lu.sunDirection, 1, &sunDir.x);
@@ -781,6 +855,11 @@ void SceneRenderer::draw(World& world, int width, int height) {
         Variant v;
         v.points = count;
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
+        if (v.shadowTaps && sunHidden(it, shadowTexSpace)) {
+            v.shadowTaps = 0;
+            v.sun = false;
+            ++stats_.sunHiddenDraws;
+        }
         v.specular = q != RenderQuality::Low && m.smoothness > 0;
         v.textured = texture != whiteTex_;
         // Below high, the lamps light per vertex (a glossy surface keeps the sun's highlight
@@ -820,7 +899,9 @@ void SceneRenderer::draw(World& world, int width, int height) {
         Vec3 emission = v.gammaSpace ? Vec3(m.emission.r, m.emission.g, m.emission.b) : linearish(m.emission, 1);
         glUniform3fv(lu.emission, 1, &emission.x);
         glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
-        glUniform1f(lu.smoothness, clamp01(m.smoothness));
+        const float smoothness = clamp01(m.smoothness);
+        glUniform1f(lu.shininess, 8.0f + 88.0f * smoothness);
+        glUniform1f(lu.specularStrength, smoothness * 0.6f);
         glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.

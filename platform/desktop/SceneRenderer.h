@@ -3,8 +3,9 @@
 // bound framebuffer. Forward shading: hemisphere ambient, the sun with a shadow map,
 // the few point lights that reach each object, chosen on the CPU; opaque objects first,
 // then transparent ones back to front. Each object draws with a shader built for what it
-// needs (its number of lights, shadows only inside the shadow map's reach, a texture and
-// a highlight only when it has them), so a software rasteriser pays for no unused loop.
+// needs (its number of lights, shadows only inside the shadow map's reach, no sun where
+// still casters hide it wholly, a texture and a highlight only when it has them), so a
+// software rasteriser pays for no unused loop.
 // Below high quality the lamps (at low all the light) are summed per vertex instead of per
 // pixel. The shadow map of what stands still is kept from frame to frame.
 // GPU copies of meshes, textures and shader variants are made on first use; meshes and
@@ -56,6 +57,7 @@ public:
         int lightsUsed = 0;      // point lights shaded, summed over the draws
         int shadowedDraws = 0;   // draws that sample the shadow map
         int shadowCasters = 0;   // objects drawn into the shadow map this frame
+        int sunHiddenDraws = 0;  // draws wholly in the still casters' shadow: no sun, no taps
     };
     const Stats& stats() const { return stats_; }
 
@@ -96,6 +98,11 @@ private:
     // their own, redrawn only when one of them moves, appears or goes, or the map's place
     // changes; the moving ones are drawn each frame over a copy of it.
     void drawShadowMap(const std::vector<const Item*>& casters, const Mat4& shadowMatrix);
+    // True when no point of the object's box can see the sun past the still casters: it
+    // is then drawn without the sun and its shadow taps, which would add nothing.
+    bool sunHidden(const Item& it, const Mat4& toMap);
+    static Mat4 toShadowMap(const Mat4& shadowMatrix);
+    static std::pair<Vec3, Vec3> mapBox(const Item& it, const Mat4& toMap);  // the box's bounds in the map
 
     // What a lit shader variant leaves in or out.
     struct Variant {
@@ -103,16 +110,17 @@ private:
         int shadowTaps = 0;  // 0 (no shadow map), 1 or 4
         bool specular = false;
         bool textured = false;
+        bool sun = true;           // false: no point of it sees the sun
         bool vertexLamps = false;  // the lamps' diffuse light per vertex, not per pixel
         bool vertexSun = false;    // the sky and the sun too (then no shadow and no highlight)
         bool gammaSpace = false;   // with vertexSun: shaded in the encoded space, no per-pixel encoding
         int key() const {
             return points * 1000 + shadowTaps * 100 + (gammaSpace ? 30 : vertexSun ? 20 : vertexLamps ? 10 : 0) +
-                   (specular ? 2 : 0) + (textured ? 1 : 0);
+                   (specular ? 2 : 0) + (textured ? 1 : 0) + (sun ? 0 : 10000);
         }
     };
     struct LitUniforms {
-        GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, smoothness, tiling, texture,
+        GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, shininess, specularStrength, tiling, texture,
             shadowMap, shadowTexel, cameraPosition, sunDirection, sunColor, skyColor, groundColor, pointPosition,
             pointColor, pointInvRange2;
     };
@@ -152,6 +160,17 @@ private:
     std::vector<StaticCaster> staticCasters_;  // what the static map holds
     Mat4 staticMatrix_{0};
     bool staticValid_ = false;
+    // The still casters' map read back each time it is drawn (empty where the driver cannot
+    // read depth), and each object's last finding against it.
+    std::vector<float> staticDepth_;
+    long staticVersion_ = 0;
+    struct SunCache {
+        long version = -1;
+        Vec3 boxCentre{0}, boxHalf{0};
+        bool hidden = false;
+        long seenFrame = 0;
+    };
+    std::unordered_map<const MeshRenderer*, SunCache> sunCache_;
     GLuint whiteTex_ = 0;
     GLuint encodedSampler_ = 0;  // reads sRGB textures without decoding them; 0 when the driver cannot
     std::unordered_map<const MeshData*, GpuMesh> meshes_;

@@ -143,6 +143,35 @@ TEST_F(DesktopTest, ShadowsFollowWhatMovesWhileStillCastersAreDrawnOnlyWhenSomet
     EXPECT_NEAR(under(), open, 0.05f);
 }
 
+// Seen from the side under a wide roof: a crate wholly in the roof's shadow is drawn
+// without the sun at all, and looks as it does with no sun in the sky.
+TEST_F(DesktopTest, AnObjectWhollyInStillShadowIsShadedWithoutTheSunAndLooksTheSame) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [60, 0, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [20, 1, 20], "color": "#ffffff"}]},
+        {"name": "Roof", "transform": {"position": [0, 2.2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [6, 0.2, 6], "color": "#ffffff"}]},
+        {"name": "Crate", "transform": {"position": [0, 0.5, 1.5]},
+         "components": [{"type": "MeshRenderer", "size": [1, 1, 1], "color": "#ffffff"}]}
+    ]})");
+    auto crate = [&] { return shot().pixel(160, 140); };
+    const Color shaded = crate();
+    EXPECT_EQ(client->stats().sunHiddenDraws, 1);
+    EXPECT_EQ(client->stats().shadowedDraws, 2);  // the floor and the roof, each in part
+    Light* sun = obj("Sun").getComponent<Light>();
+    sun->intensity = 0;
+    const Color sunless = crate();
+    EXPECT_NEAR(shaded.r, sunless.r, 1.5f / 255);
+    EXPECT_NEAR(shaded.g, sunless.g, 1.5f / 255);
+    EXPECT_NEAR(shaded.b, sunless.b, 1.5f / 255);
+    sun->intensity = 1;
+
+    // The roof taken away, the crate has the sun again in the same frame.
+    obj("Roof").transform().setPosition({0, 2.2, 20});
+    EXPECT_GT(brightness(crate()), brightness(shaded) + 0.1f);
+    EXPECT_EQ(client->stats().sunHiddenDraws, 0);
+}
 
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
