@@ -24,7 +24,7 @@ struct Kind {
     AssetProbe probe;
 };
 std::map<std::type_index, Kind>& kinds() {
-    static std::map<std::type_index, Kind> k;
+    static auto& k = *new std::map<std::type_index, Kind>;  // kept to the end, as the registry is
     return k;
 }
 }  // namespace
@@ -175,19 +175,25 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
     const int fd = openBelow(relative, error, size);
     if (fd < 0) return false;
     FileCloser closer{fd};
-    out.clear();
-    out.reserve(static_cast<size_t>(size));
-    char buffer[65536];
+    // Straight into the string, one byte more than the file: a read that comes back short
+    // once the whole size is in has met the end, so a file is read in one call. A file
+    // that grew meanwhile is read on to its new end.
+    size_t have = 0;
+    out.resize(static_cast<size_t>(size) + 1);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (have == out.size()) out.resize(out.size() * 2);
+        const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
+            out.clear();
             error = "cannot read '" + std::string(relative) + "'";
             return false;
         }
-        if (got == 0) return true;
-        out.append(buffer, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
+        if (got == 0 || (have < out.size() && have >= static_cast<size_t>(size))) break;
     }
+    out.resize(have);
+    return true;
 }
 
 bool Assets::registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader, AssetProbe probe) {

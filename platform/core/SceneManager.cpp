@@ -88,11 +88,14 @@ bool SceneManager::loadParsed(const std::string& text, const std::string& label,
         if (errors) errors->insert(errors->end(), lines.begin(), lines.end());
         return false;
     };
-    json doc;
-    if (std::string why; !parseJsonText(text, doc, why)) return fail({label + ": /: " + why});
     auto scene = std::make_unique<Scene>(name, index);
     SceneLoader loader(world_, *scene, label);
-    loader.loadDocument(doc);
+    {
+        // The document goes before the objects come alive, so what they make reuses its memory.
+        json doc;
+        if (std::string why; !parseJsonText(text, doc, why)) return fail({label + ": /: " + why});
+        loader.loadDocument(doc);
+    }
     if (!loader.resolve()) {
         auto lines = loader.errors();
         loader.discard();
