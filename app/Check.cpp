@@ -4,8 +4,6 @@
 #include "platform/core/MeshData.h"
 #include "platform/core/World.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 namespace hh::app {
@@ -17,12 +15,7 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
     world->assets().setReadEverythingNow(true);
     // The meshes are most of that reading and each stands alone: a few threads read them
     // all while the scenes are checked, which take each one as they come to it.
-    std::vector<std::string> meshes;
-    std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(world->assets().root() / "meshes", ec))
-        if (f.path().extension() == ".json" && f.is_regular_file(ec)) meshes.push_back(f.path().stem().string());
-    std::sort(meshes.begin(), meshes.end());
-    world->assets().readAhead<MeshData>(std::move(meshes), 3);
+    readAheadMeshes(world->assets(), 3);
     int errors = 0;
     for (auto& name : scenes.empty() ? world->scenes().buildList() : scenes) {
         auto found = world->scenes().check(name);
