@@ -225,8 +225,8 @@ void BM_ColdStartPhases(benchmark::State& state) {
         world = makeWorld(data);
         world->assets().setReadEverythingNow(true);  // as the command does
         hh::readAheadMeshes(world->assets(), 3);
-        for (const std::string& scene : world->scenes().buildList())
-            if (!world->scenes().check(scene).empty()) return state.SkipWithError(scene.c_str());
+        for (const auto& errors : world->scenes().checkAll(world->scenes().buildList()))
+            if (!errors.empty()) return state.SkipWithError(errors.front().c_str());
         sum["check_inproc"] += msSince(t);
         state.PauseTiming();
         world.reset();

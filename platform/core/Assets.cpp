@@ -101,12 +101,15 @@ bool inside(const std::filesystem::path& base, const std::filesystem::path& full
 
 }  // namespace
 
+// Found once, also when threads reading files ask at the same time.
 const std::filesystem::path& Assets::canonicalRoot() const {
-    if (canonicalRoot_.empty()) {
+    std::call_once(rootFound_, [this] {
         std::error_code ec;
         canonicalRoot_ = std::filesystem::weakly_canonical(root_, ec);
         if (ec || canonicalRoot_.empty()) canonicalRoot_ = root_;
-    }
+        rootFd_ = ::open(canonicalRoot_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd_ < 0) rootFd_ = -2;
+    });
     return canonicalRoot_;
 }
 
@@ -157,10 +160,7 @@ int openBeneath(int dirFd, std::string_view relative) {
 }  // namespace
 
 int Assets::rootFd() const {
-    if (rootFd_ == -1) {
-        rootFd_ = ::open(canonicalRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (rootFd_ < 0) rootFd_ = -2;
-    }
+    canonicalRoot();
     return rootFd_;
 }
 
@@ -243,9 +243,6 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
 void Assets::readAheadRaw(std::type_index type, std::vector<std::string> names, int threads) {
     auto k = kinds().find(type);
     if (readAhead_ || k == kinds().end() || names.empty()) return;
-    // What the workers share is settled before they start: the root, opened once.
-    canonicalRoot();
-    rootFd();
     readAhead_ = std::make_unique<ReadAhead>();
     auto& r = *readAhead_;
     r.type = type;

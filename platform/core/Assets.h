@@ -154,6 +154,7 @@ private:
     int openBelow(std::string_view relative, std::string& error, long long& size) const;
 
     std::filesystem::path root_;
+    mutable std::once_flag rootFound_;
     mutable std::filesystem::path canonicalRoot_;  // found on first use
     bool readEverythingNow_ = false;
     mutable int rootFd_ = -1;                      // the root opened on first use; -2: it cannot be
