@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MeshData.h"
 #include "platform/core/World.h"
 
 #include <iostream>
@@ -12,13 +13,17 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
     if (!world) return 2;
     // Files the headless commands only look for (render meshes) are read in full here.
     world->assets().setReadEverythingNow(true);
+    // The meshes are most of that reading and each stands alone: a few threads read them
+    // all while the scenes are checked, which take each one as they come to it.
+    readAheadMeshes(world->assets(), 3);
+    const std::vector<std::string> names = scenes.empty() ? world->scenes().buildList() : scenes;
+    const auto found = world->scenes().checkAll(names);
     int errors = 0;
-    for (auto& name : scenes.empty() ? world->scenes().buildList() : scenes) {
-        auto found = world->scenes().check(name);
-        for (auto& e : found) std::cout << e << "\n";
-        errors += static_cast<int>(found.size());
-        std::cout << "check: " << name << (found.empty() ? ": ok" : ": " + std::to_string(found.size()) + " error(s)")
-                  << "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (auto& e : found[i]) std::cout << e << "\n";
+        errors += static_cast<int>(found[i].size());
+        std::cout << "check: " << names[i]
+                  << (found[i].empty() ? ": ok" : ": " + std::to_string(found[i].size()) + " error(s)") << "\n";
     }
     return errors == 0 ? 0 : 1;
 }

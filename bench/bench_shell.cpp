@@ -12,6 +12,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MeshData.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
 #include "platform/render/MeshRenderer.h"
@@ -223,8 +224,9 @@ void BM_ColdStartPhases(benchmark::State& state) {
         t = Clock::now();
         world = makeWorld(data);
         world->assets().setReadEverythingNow(true);  // as the command does
-        for (const std::string& scene : world->scenes().buildList())
-            if (!world->scenes().check(scene).empty()) return state.SkipWithError(scene.c_str());
+        hh::readAheadMeshes(world->assets(), 3);
+        for (const auto& errors : world->scenes().checkAll(world->scenes().buildList()))
+            if (!errors.empty()) return state.SkipWithError(errors.front().c_str());
         sum["check_inproc"] += msSince(t);
         state.PauseTiming();
         world.reset();

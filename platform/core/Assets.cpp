@@ -3,9 +3,12 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #if __has_include(<linux/openat2.h>)
@@ -24,14 +27,50 @@ struct Kind {
     AssetProbe probe;
 };
 std::map<std::type_index, Kind>& kinds() {
-    static std::map<std::type_index, Kind> k;
+    static auto& k = *new std::map<std::type_index, Kind>;  // kept to the end, as the registry is
     return k;
 }
 }  // namespace
 
+// The assets being read ahead: each worker takes the next name, loads it with the kind's
+// loader and files the result under the lock.
+struct Assets::ReadAhead {
+    struct Entry {
+        std::string name;
+        bool done = false;
+        std::shared_ptr<const void> value;
+        std::string error;
+    };
+    std::type_index type = typeid(void);
+    AssetLoader loader;
+    std::vector<Entry> entries;
+    std::map<std::string, std::size_t, std::less<>> index;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable settled;
+    std::vector<std::thread> workers;
+
+    void work(Assets& assets) {
+        for (std::size_t i; !stop && (i = next++) < entries.size();) {
+            std::string error;
+            auto value = loader(assets, entries[i].name, error);
+            std::lock_guard lock(mutex);
+            entries[i].value = std::move(value);
+            entries[i].error = std::move(error);
+            entries[i].done = true;
+            settled.notify_all();
+        }
+    }
+};
+
 Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
 
 Assets::~Assets() {
+    if (readAhead_) {
+        readAhead_->stop = true;
+        for (auto& t : readAhead_->workers) t.join();
+    }
     if (rootFd_ >= 0) ::close(rootFd_);
     for (auto& [key, d] : deferred_) {
         std::lock_guard lock(d->mutex_);
@@ -62,12 +101,15 @@ bool inside(const std::filesystem::path& base, const std::filesystem::path& full
 
 }  // namespace
 
+// Found once, also when threads reading files ask at the same time.
 const std::filesystem::path& Assets::canonicalRoot() const {
-    if (canonicalRoot_.empty()) {
+    std::call_once(rootFound_, [this] {
         std::error_code ec;
         canonicalRoot_ = std::filesystem::weakly_canonical(root_, ec);
         if (ec || canonicalRoot_.empty()) canonicalRoot_ = root_;
-    }
+        rootFd_ = ::open(canonicalRoot_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd_ < 0) rootFd_ = -2;
+    });
     return canonicalRoot_;
 }
 
@@ -117,6 +159,11 @@ int openBeneath(int dirFd, std::string_view relative) {
 
 }  // namespace
 
+int Assets::rootFd() const {
+    canonicalRoot();
+    return rootFd_;
+}
+
 // The open regular file's descriptor, or -1 with the error. The kernel's check that the
 // file lies below the root is tried first; when it refuses (a link inside the tree that
 // names its target by an absolute path, or an older kernel) the file is opened by its
@@ -127,11 +174,8 @@ int Assets::openBelow(std::string_view relative, std::string& error, long long& 
         resolve(relative, error);  // says why
         return -1;
     }
-    if (rootFd_ == -1) {
-        rootFd_ = ::open(canonicalRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (rootFd_ < 0) rootFd_ = -2;
-    }
-    int fd = rootFd_ >= 0 ? openBeneath(rootFd_, relative) : -1;
+    const int root = rootFd();
+    int fd = root >= 0 ? openBeneath(root, relative) : -1;
     if (fd < 0) {
         const std::filesystem::path path = root_ / std::filesystem::path(std::string(relative));
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -175,19 +219,41 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
     const int fd = openBelow(relative, error, size);
     if (fd < 0) return false;
     FileCloser closer{fd};
-    out.clear();
-    out.reserve(static_cast<size_t>(size));
-    char buffer[65536];
+    // Straight into the string, one byte more than the file: a read that comes back short
+    // once the whole size is in has met the end, so a file is read in one call. A file
+    // that grew meanwhile is read on to its new end.
+    size_t have = 0;
+    out.resize(static_cast<size_t>(size) + 1);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (have == out.size()) out.resize(out.size() * 2);
+        const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
+            out.clear();
             error = "cannot read '" + std::string(relative) + "'";
             return false;
         }
-        if (got == 0) return true;
-        out.append(buffer, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
+        if (got == 0 || (have < out.size() && have >= static_cast<size_t>(size))) break;
     }
+    out.resize(have);
+    return true;
+}
+
+void Assets::readAheadRaw(std::type_index type, std::vector<std::string> names, int threads) {
+    auto k = kinds().find(type);
+    if (readAhead_ || k == kinds().end() || names.empty()) return;
+    readAhead_ = std::make_unique<ReadAhead>();
+    auto& r = *readAhead_;
+    r.type = type;
+    r.loader = k->second.loader;
+    for (auto& n : names) {
+        if (r.index.count(n) || cache_.count({type, n}) || failed_.count({type, n})) continue;
+        r.index.emplace(n, r.entries.size());
+        r.entries.emplace_back().name = std::move(n);
+    }
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), r.entries.size());
+    for (std::size_t i = 0; i < count; ++i) r.workers.emplace_back([this, &r] { r.work(*this); });
 }
 
 bool Assets::registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader, AssetProbe probe) {
@@ -206,6 +272,17 @@ std::shared_ptr<const void> Assets::loadRaw(std::type_index type, std::string_vi
     if (auto it = failed_.find(key); it != failed_.end()) {
         error = it->second;
         return nullptr;
+    }
+    if (readAhead_ && readAhead_->type == type) {
+        auto& r = *readAhead_;
+        if (auto it = r.index.find(name); it != r.index.end()) {
+            auto& e = r.entries[it->second];
+            std::unique_lock lock(r.mutex);
+            r.settled.wait(lock, [&] { return e.done; });
+            if (e.value) cache_[key] = e.value;
+            else failed_[key] = error = e.error;
+            return e.value;
+        }
     }
     auto k = kinds().find(type);
     if (k == kinds().end()) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 namespace hh {
 
@@ -105,6 +106,14 @@ public:
     // what is wrong inside their files, not only that the files are there.
     void setReadEverythingNow(bool now) { readEverythingNow_ = now; }
 
+    // Starts reading these assets of a kind on a few threads of their own; a load of one
+    // of them then takes that result (waiting for it when it is not in yet), with the same
+    // error when it failed. Only for kinds whose loader reads its own file and loads no
+    // other asset (meshes). Once per Assets; the threads end with it.
+    template <class T>
+    void readAhead(std::vector<std::string> names, int threads) {
+        readAheadRaw(typeid(T), std::move(names), threads);
+    }
     // Registers an asset made in code (tests, generated content) under a name.
     template <class T>
     void add(std::string name, std::shared_ptr<const T> asset) {
@@ -138,17 +147,22 @@ private:
                                                                                     std::string& error);
     static bool registerKindRaw(std::type_index type, std::string kindName, AssetLoader loader, AssetProbe probe);
     void settleDeferred(const std::pair<std::type_index, std::string>& key, std::shared_ptr<const void> asset);
+    void readAheadRaw(std::type_index type, std::vector<std::string> names, int threads);
+    int rootFd() const;
 
     const std::filesystem::path& canonicalRoot() const;
     int openBelow(std::string_view relative, std::string& error, long long& size) const;
 
     std::filesystem::path root_;
+    mutable std::once_flag rootFound_;
     mutable std::filesystem::path canonicalRoot_;  // found on first use
     bool readEverythingNow_ = false;
     mutable int rootFd_ = -1;                      // the root opened on first use; -2: it cannot be
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
     std::map<std::pair<std::type_index, std::string>, std::string> failed_;  // the error of each failed load
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<DeferredAsset>> deferred_;
+    struct ReadAhead;
+    std::unique_ptr<ReadAhead> readAhead_;
 };
 
 void logAssetError(std::string_view name, const std::string& error);

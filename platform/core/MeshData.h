@@ -24,4 +24,8 @@ struct MeshData {
     static MeshData capsule(float radius, float height, int rings = 6, int segments = 16);  // along Y, total height
 };
 
+// Starts reading every mesh file of the assets (meshes/*.json) on a few threads: a check
+// that reads every mesh takes each as it comes to it (Assets::readAhead).
+void readAheadMeshes(Assets& assets, int threads);
+
 }  // namespace hh

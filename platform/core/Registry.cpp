@@ -8,7 +8,9 @@
 namespace hh {
 
 Registry& Registry::global() {
-    static Registry r;
+    // Lives to the end of the process and is never taken apart: exit need not free
+    // every class, field and method one by one.
+    static Registry& r = *new Registry;
     return r;
 }
 

@@ -5,6 +5,9 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 
+#include <future>
+#include <thread>
+
 namespace hh {
 
 bool SceneManager::loadBuildList(std::string* error) {
@@ -88,11 +91,14 @@ bool SceneManager::loadParsed(const std::string& text, const std::string& label,
         if (errors) errors->insert(errors->end(), lines.begin(), lines.end());
         return false;
     };
-    json doc;
-    if (std::string why; !parseJsonText(text, doc, why)) return fail({label + ": /: " + why});
     auto scene = std::make_unique<Scene>(name, index);
     SceneLoader loader(world_, *scene, label);
-    loader.loadDocument(doc);
+    {
+        // The document goes before the objects come alive, so what they make reuses its memory.
+        json doc;
+        if (std::string why; !parseJsonText(text, doc, why)) return fail({label + ": /: " + why});
+        loader.loadDocument(doc);
+    }
     if (!loader.resolve()) {
         auto lines = loader.errors();
         loader.discard();
@@ -103,18 +109,39 @@ bool SceneManager::loadParsed(const std::string& text, const std::string& label,
     return true;
 }
 
-std::vector<std::string> SceneManager::check(std::string_view name) {
-    std::string label = "scenes/" + std::string(name) + ".json";
-    std::string text, err;
-    if (!world_.assets().readText(label, text, err)) return {label + ": /: " + err};
-    json doc;
-    if (std::string why; !parseJsonText(text, doc, why)) return {label + ": /: " + why};
-    Scene scratch{std::string(name), buildIndexOf(name)};
-    SceneLoader loader(world_, scratch, label);
-    loader.loadDocument(doc);
+std::vector<std::string> SceneManager::check(std::string_view name) { return check(readSceneFile(world_.assets(), name)); }
+
+SceneManager::SceneFile SceneManager::readSceneFile(const Assets& assets, std::string_view name) {
+    SceneFile f{std::string(name), "scenes/" + std::string(name) + ".json", {}, nullptr};
+    std::string text, why;
+    auto doc = std::make_shared<json>();
+    if (!assets.readText(f.label, text, why) || !parseJsonText(text, *doc, why)) f.error = f.label + ": /: " + why;
+    else f.doc = std::move(doc);
+    return f;
+}
+
+std::vector<std::string> SceneManager::check(const SceneFile& file) {
+    if (!file.doc) return {file.error};
+    Scene scratch{file.name, buildIndexOf(file.name)};
+    SceneLoader loader(world_, scratch, file.label);
+    loader.loadDocument(*file.doc);
     loader.resolve();
     auto errors = loader.errors();
     loader.discard();
+    return errors;
+}
+
+std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names) {
+    std::vector<std::promise<SceneFile>> read(names.size());
+    std::vector<std::future<SceneFile>> files;
+    for (auto& r : read) files.push_back(r.get_future());
+    const Assets& assets = world_.assets();
+    std::thread reader([&] {
+        for (std::size_t i = 0; i < names.size(); ++i) read[i].set_value(readSceneFile(assets, names[i]));
+    });
+    std::vector<std::vector<std::string>> errors;
+    for (auto& f : files) errors.push_back(check(f.get()));
+    reader.join();
     return errors;
 }
 

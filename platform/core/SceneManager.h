@@ -3,13 +3,17 @@
 // a single load replaces every loaded scene except the objects that survive scene
 // loads; an additive load adds a scene. A scene with any error does not load.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace hh {
 
+class Assets;
 class World;
 class Scene;
 
@@ -36,6 +40,17 @@ public:
                       std::vector<std::string>* errors = nullptr, const std::string& sceneName = {});
     // Parses and checks a scene of the build list without keeping it.
     std::vector<std::string> check(std::string_view name);
+    // A scene file read and parsed, or why it could not be ("file: /: message"). Reading
+    // one uses only the assets' files, so a check may have them read on another thread.
+    struct SceneFile {
+        std::string name, label, error;
+        std::shared_ptr<const nlohmann::json> doc;
+    };
+    static SceneFile readSceneFile(const Assets& assets, std::string_view name);
+    std::vector<std::string> check(const SceneFile& file);
+    // Checks each of these scenes as check(name) does, in order, their files read and
+    // parsed on a thread of their own ahead of the checks: the errors of each.
+    std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names);
 
     Scene* activeScene() const;
     int activeBuildIndex() const;  // -1 without an active scene

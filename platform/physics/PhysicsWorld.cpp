@@ -10,6 +10,16 @@
 
 namespace hh {
 
+btDefaultCollisionConstructionInfo collisionPools() {
+    // Bullet writes into every element of these pools when the world is made (4096 each
+    // by default, some 4 MB); beyond a pool it takes contacts and pairs from the heap, so
+    // the size changes only how much memory a start touches.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.setGravity(toBt(gravity));
     // Static shapes only move when their objects do; sync() updates their bounds then.

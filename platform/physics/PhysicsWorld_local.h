@@ -212,12 +212,15 @@ struct SweepHit {
     Collider* collider = nullptr;
 };
 
+// Bullet's contact and pair pools, sized for a house rather than its defaults.
+btDefaultCollisionConstructionInfo collisionPools();
+
 struct PhysicsWorld::Impl final : TransformFollower {
     explicit Impl(World& w);
     ~Impl();
 
     World& world;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

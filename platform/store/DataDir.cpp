@@ -58,8 +58,10 @@ std::unique_ptr<DataDirLock> DataDirLock::acquire(const fs::path& dir, std::stri
     }
     // Only a message depends on the id, so a failed write is no reason to refuse the lock.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    // Written over the last holder's id and then cut to length: truncating to zero first
+    // would free the file's block and make every start wait for the disk.
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size())) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(pid.size()));
     }
     return std::unique_ptr<DataDirLock>(new DataDirLock(dir, fd));
 }

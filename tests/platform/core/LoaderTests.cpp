@@ -1,9 +1,14 @@
 #include "platform/core/MeshData.h"
 #include "platform/core/SceneLoader.h"
 #include "tests/platform/core/Probe.h"
+#include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
 
 namespace hh::test {
 namespace {
@@ -193,6 +198,35 @@ TEST_F(Loader, CheckReportsWithoutKeepingAnything) {
     auto errs = world.scenes().check("missing-scene");
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_THAT(errs[0], HasSubstr("scenes/missing-scene.json"));
+}
+
+// A scene file read and parsed on another thread checks as the scene by its name does:
+// the same messages, in the same order, for good, broken, unparsable and missing files.
+TEST(SceneFiles, ReadOnAnotherThreadTheyCheckAsByName) {
+    const std::filesystem::path root = makeTempDir("scenefiles");
+    std::filesystem::create_directories(root / "scenes");
+    const std::pair<const char*, const char*> files[] = {
+        {"good", R"({"objects": [{"name": "A", "components": [{"type": "Fields", "count": 2}]}]})"},
+        {"fields", R"({"objects": [{"components": [{"type": "Fields", "count": "x", "target": "Nobody"}, {"type": "Nope"}]}]})"},
+        {"syntax", "{\"objects\": [\n  {\"name\": }\n]}"},
+    };
+    for (auto& [name, text] : files) std::ofstream(root / "scenes" / (std::string(name) + ".json")) << text;
+    World world{WorldConfig{root}};
+    for (const char* name : {"good", "fields", "syntax", "missing"}) {
+        SCOPED_TRACE(name);
+        const auto byName = world.scenes().check(name);
+        auto read = std::async(std::launch::async, [&] { return SceneManager::readSceneFile(world.assets(), name); });
+        EXPECT_EQ(world.scenes().check(read.get()), byName);
+        EXPECT_EQ(byName.empty(), std::string(name) == "good");
+    }
+    const std::vector<std::string> all = {"fields", "missing", "good", "syntax", "fields"};
+    const auto found = world.scenes().checkAll(all);
+    ASSERT_EQ(found.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(found[i], world.scenes().check(all[i])) << all[i];
+    EXPECT_EQ(world.scenes().check("fields").size(), 3u);
+    EXPECT_THAT(world.scenes().check("syntax").front(), HasSubstr("scenes/syntax.json: /: syntax error at line 2"));
+    EXPECT_TRUE(world.scenes().loadedScenes().empty());
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

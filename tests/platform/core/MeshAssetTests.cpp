@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace hh::test {
 namespace {
@@ -167,6 +169,58 @@ TEST_F(MeshFiles, FilesAreReadOnlyWhereTheyReallyLieBelowTheRoot) {
         EXPECT_EQ(checked, c.error);
     }
     fs::remove_all(outside);
+}
+
+// Read on threads ahead of time, each mesh (or its error) is what a load of its own gives;
+// names not read ahead, and names asked for before their turn, load as ever.
+TEST_F(MeshFiles, ReadAheadGivesWhatALoadGives) {
+    const std::string good = R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,2]})";
+    std::filesystem::create_directories(root / "meshes");
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        std::ofstream(root / "meshes" / (name + ".json"))
+            << (i % 5 == 3 ? R"({"vertices":[[0,0,0]],"indices":[0,1,2]})" : good);
+        names.push_back(name);
+    }
+    names.push_back("missing");
+    std::ofstream(root / "meshes" / "later.json") << good;
+    Assets plain(root);
+    for (int round = 0; round < 4; ++round) {
+        Assets ahead(root);
+        ahead.readAhead<MeshData>(names, 3);
+        // From the back: these may well not be read yet.
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            SCOPED_TRACE(*it);
+            std::string want, got;
+            auto a = plain.load<MeshData>(*it, want);
+            auto b = ahead.load<MeshData>(*it, got);
+            ASSERT_EQ(static_cast<bool>(a), static_cast<bool>(b));
+            EXPECT_EQ(got, want);
+            if (a) expectSame(*b, *a);
+            std::string again;  // asked again: the same answer, from the cache
+            EXPECT_EQ(ahead.load<MeshData>(*it, again).get(), b.get());
+            EXPECT_EQ(again, want);
+        }
+        std::string error;
+        EXPECT_TRUE(ahead.load<MeshData>("later", error)) << error;
+    }
+    Assets leftBehind(root);  // gone before its threads are done: they stop with it
+    leftBehind.readAhead<MeshData>(names, 3);
+}
+
+// Files of any size read whole, one read when nothing changes under it.
+TEST_F(MeshFiles, TextFilesReadWhole) {
+    std::filesystem::create_directories(root / "data");
+    for (std::size_t size : {0u, 1u, 4095u, 65536u, 65537u, 300001u}) {
+        SCOPED_TRACE(size);
+        std::string text(size, 'x');
+        for (std::size_t i = 0; i < size; i += 7) text[i] = static_cast<char>('a' + i % 26);
+        std::ofstream(root / "data" / "f.txt", std::ios::binary) << text;
+        std::string got = "left over", error;
+        ASSERT_TRUE(Assets(root).readText("data/f.txt", got, error)) << error;
+        EXPECT_EQ(got, text);
+    }
 }
 
 }  // namespace
