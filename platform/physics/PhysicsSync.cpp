@@ -452,6 +452,7 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     auto& ci = *c.impl();
+    forget(c);
     // Only a collider in the moved list can have a new stamp: the others skip the walk up
     // their parents.
     const std::uint64_t stamp = ci.moved || !ci.actor ? c.transform().changeStamp() : ci.stamp;
@@ -505,6 +506,43 @@ bool PhysicsWorld::Impl::settled(const Collider& c, bool full) {
     return describe(c, ci.kind == ActorKind::Body, &ci.key.scale) == ci.key;
 }
 
+namespace {
+Vec3 dimsOf(const Collider& c, WorldShape::Kind type, bool character) {
+    switch (type) {
+        case WorldShape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case WorldShape::Sphere:
+            return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+        case WorldShape::Capsule:
+            if (character) {
+                auto& cc = static_cast<const CharacterController&>(c);
+                return {cc.radius, cc.height, 0};
+            } else {
+                auto& cap = static_cast<const CapsuleCollider&>(c);
+                return {cap.radius, cap.height, 0};
+            }
+        default:
+            return {0, 0, 0};
+    }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::SeenFields::take(const Collider& c) {
+    const auto& ci = *c.impl();
+    type = ci.type;
+    character = ci.character;
+    center = c.center;
+    dims = dimsOf(c, type, character);
+    mesh = type == WorldShape::Mesh ? static_cast<const MeshCollider&>(c).mesh.get() : nullptr;
+    isTrigger = c.isTrigger;
+    valid = true;
+}
+
+bool PhysicsWorld::Impl::SeenFields::same(const Collider& c) const {
+    return valid && c.isTrigger == isTrigger && c.center == center && dimsOf(c, type, character) == dims &&
+           (type != WorldShape::Mesh || static_cast<const MeshCollider&>(c).mesh.get() == mesh);
+}
+
 void PhysicsWorld::Impl::sync(bool full) {
     if (!full && !ownersDirty && !unplaced && Transform::globalChangeStamp() == syncedStamp) return;
     const bool owners = ownersDirty;
@@ -523,9 +561,18 @@ void PhysicsWorld::Impl::sync(bool full) {
                 __builtin_prefetch(c);
                 __builtin_prefetch(c + 64);
             }
-            if (i + 4 < colliders.size()) __builtin_prefetch(colliders[i + 4]->impl());
-            if (!owners && settled(*colliders[i], full)) continue;
-            syncCollider(*colliders[i], owners, full);
+            if (i + 4 < colliders.size() && !seen[i + 4].valid) __builtin_prefetch(colliders[i + 4]->impl());
+            Collider& c = *colliders[i];
+            if (!owners) {
+                // Fields as they were when last found settled (and nothing moved, placed or
+                // rebuilt it since): settled still.
+                if (full && seen[i].same(c)) continue;
+                if (settled(c, full)) {
+                    if (full) seen[i].take(c);
+                    continue;
+                }
+            }
+            syncCollider(c, owners, full);
         }
     } else {
         // In join order, as the whole walk would meet them.

@@ -133,6 +133,7 @@ struct Collider::Impl {
     PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
     int child = -1;                       // its index in a body's compound
     std::size_t order = 0;                // join order, for stable query results
+    std::size_t slot = 0;                 // its index in the world's `colliders` and `seen`
     std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
     bool warned = false;      // bad shape values are logged once
     std::unique_ptr<btCollisionShape> shape;
@@ -225,6 +226,22 @@ struct PhysicsWorld::Impl final : TransformFollower {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
+    // The fields of each collider (at the same index) that code writes without notice, as
+    // they were when a step last found the collider settled: while they are the same and
+    // nothing else about the collider changed, the step's look at it is one compare.
+    struct SeenFields {
+        Vec3 center{0, 0, 0};
+        Vec3 dims{0, 0, 0};
+        const MeshData* mesh = nullptr;
+        WorldShape::Kind type = WorldShape::None;
+        bool character = false;
+        bool isTrigger = false;
+        bool valid = false;  // cleared by anything that moves, places or rebuilds the collider
+        void take(const Collider& c);
+        bool same(const Collider& c) const;
+    };
+    std::vector<SeenFields> seen;
+    void forget(const Collider& c) { seen[c.impl()->slot].valid = false; }
     std::vector<Collider*> characters;  // the character capsules among them
     // The colliders on each followed transform, and those whose transforms changed since
     // the last sync: a sync between steps visits only these.
