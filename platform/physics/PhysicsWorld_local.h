@@ -73,6 +73,29 @@ struct ShapeKey {
 
 enum class ActorKind { Static, Trigger, Body, Character };
 
+// What one of Bullet's per-step updates of a body last made from a body at rest: from
+// this pose and these velocities (at this step length) it gave `to` and the velocities.
+// The same inputs again give the same outputs, so the update is skipped (see Dynamics).
+struct RestMemo {
+    bool valid = false;
+    float step = 0;
+    btTransform from = btTransform::getIdentity();
+    btTransform to = btTransform::getIdentity();
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+};
+
+// Bullet's world, whose step leaves out the work it would do again for bodies at rest:
+// a kinematic body that has not moved since the last step has the velocities it was
+// given then, and a body at rest without speed has the predicted pose it had then.
+class Dynamics final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar dt) override;
+    void predictUnconstraintMotion(btScalar dt) override;
+};
+
 struct Actor {
     std::uint64_t id = 0;
     ActorKind kind = ActorKind::Static;
@@ -94,6 +117,8 @@ struct Actor {
     btTransform seenPose = btTransform::getIdentity();
     btVector3 seenLo{0, 0, 0}, seenHi{0, 0, 0};
     std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
+    RestMemo kinematicRest;  // a kinematic body's velocities from a pose it kept
+    RestMemo predictedRest;  // a dynamic body's predicted pose without speed
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int child) const;  // null when out of range
@@ -222,7 +247,7 @@ struct PhysicsWorld::Impl final : TransformFollower {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
