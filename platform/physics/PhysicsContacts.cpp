@@ -134,16 +134,35 @@ void PhysicsWorld::Impl::step(float dt) {
         } else if (a->kind == ActorKind::Body) {
             btRigidBody* r = a->rigid();
             btVector3 lin = r->getLinearVelocity(), ang = r->getAngularVelocity();
-            if (a->body->impl()->kinematic && dt > 0)
-                btTransformUtil::calculateVelocity(r->getInterpolationWorldTransform(), r->getWorldTransform(), dt, lin,
-                                                   ang);
+            if (a->body->impl()->kinematic && dt > 0) {
+                // The same two poses as the last step's give the same velocities.
+                RestMemo& m = a->startVelocity;
+                const btTransform& from = r->getInterpolationWorldTransform();
+                const btTransform& to = r->getWorldTransform();
+                if (!(m.valid && m.step == dt && sameBits(from, m.from) && sameBits(to, m.to))) {
+                    btTransformUtil::calculateVelocity(from, to, dt, m.linear, m.angular);
+                    m.valid = true;
+                    m.step = dt;
+                    m.from = from;
+                    m.to = to;
+                }
+                lin = m.linear;
+                ang = m.angular;
+            }
             a->linearAtStart = toVec(lin);
             a->angularAtStart = toVec(ang);
             a->sweepFrom = toVec(r->getWorldTransform() * a->sweepCenter);
+            a->stepFrom = r->getWorldTransform();
         }
     }
     dynamics.stepSimulation(dt, 0);
     sweepFastBodies();
+    // A dynamic body that moved may be where a ray meets it now, or no longer.
+    for (Actor* a : movers)
+        if (a->kind == ActorKind::Body && !a->body->impl()->kinematic && !sameBits(a->object->getWorldTransform(), a->stepFrom)) {
+            forgetRays();
+            break;
+        }
     writeBack();
     sync(false);
     std::vector<ContactEvent> events;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hh {
 
@@ -268,12 +269,26 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
     auto& ci = *c.impl();
     Transform& t = c.transform();
     const bool upright = ci.actor && ci.actor->kind == ActorKind::Character;
+    const Vec3 wasAt = ci.worldShape.position;
+    const Quat wasTurned = ci.worldShape.rotation;
     ci.worldShape.position = t.transformPoint(c.center);
     ci.worldShape.rotation = upright ? kIdentity : t.rotation();
     Actor* a = ci.actor;
     if (!a) return;
     const btTransform pose = toBt(ci.worldShape.position, ci.worldShape.rotation);
     if (a->kind == ActorKind::Body) {
+        // Rays meet a body's boxes, spheres and capsules where these say (its meshes where
+        // the body is), which may move a little while its compound does not.
+        if (ci.worldShape.convex() && (std::memcmp(&wasAt, &ci.worldShape.position, sizeof wasAt) != 0 ||
+                                       std::memcmp(&wasTurned, &ci.worldShape.rotation, sizeof wasTurned) != 0)) {
+            const WorldShape& ws = ci.worldShape;
+            const float reach = ws.kind == WorldShape::Box      ? glm::length(ws.halfExtents)
+                                : ws.kind == WorldShape::Sphere ? ws.radius
+                                                                : ws.radius + ws.halfSegment;
+            const btVector3 around(reach + 0.01f, reach + 0.01f, reach + 0.01f);
+            raysChanged(toBt(wasAt) - around, toBt(wasAt) + around, toBt(ws.position) - around,
+                        toBt(ws.position) + around);
+        }
         const Transform& bt = a->body->transform();
         const btTransform rel = toBt(bt.position(), bt.rotation()).inverse() * pose;
         if (sameTransform(rel, ci.inBody)) return;
@@ -308,8 +323,16 @@ bool overlaps(const btVector3& lo, const btVector3& hi, const btVector3& lo2, co
 }
 }  // namespace
 
+void PhysicsWorld::Impl::raysChanged(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                                     const btVector3& hi1) {
+    for (RayMemo& m : rays)
+        if (m.valid && (overlaps(m.lo, m.hi, lo0, hi0) || overlaps(m.lo, m.hi, lo1, hi1))) m.valid = false;
+}
+
 void PhysicsWorld::Impl::poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
                                      const btVector3& hi1) {
+    // Rays pass trigger volumes.
+    if (a.kind != ActorKind::Trigger) raysChanged(lo0, hi0, lo1, hi1);
     // Capsule moves pass trigger volumes and dynamic bodies.
     if (a.kind == ActorKind::Trigger || (a.kind == ActorKind::Body && !a.body->impl()->kinematic)) return;
     for (Collider* c : characters) {

@@ -111,6 +111,7 @@ struct Actor {
     btVector3 sweepCenter{0, 0, 0};  // in the body's frame
     float sweepRadius = 0;
     Vec3 sweepFrom{0, 0, 0};  // the sphere's centre when the step began
+    btTransform stepFrom = btTransform::getIdentity();  // a body's pose when the step began
     // Where the trigger overlap test last saw it (see findContacts): its pose and bounds,
     // and for a trigger volume what it overlapped then.
     bool seen = false;
@@ -119,6 +120,7 @@ struct Actor {
     std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
     RestMemo kinematicRest;  // a kinematic body's velocities from a pose it kept
     RestMemo predictedRest;  // a dynamic body's predicted pose without speed
+    RestMemo startVelocity;  // a kinematic body's velocities at the start of the step, from its two poses
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int child) const;  // null when out of range
@@ -142,6 +144,21 @@ struct MoveMemo {
                grounded == o.grounded && radius == o.radius && halfSegment == o.halfSegment && skin == o.skin &&
                step == o.step && walkableY == o.walkableY;
     }
+};
+
+// A ray cast's answer, kept so that the same cast gives it again without the walk while
+// nothing it could meet has changed: no actor joined, left or changed shape, no layer
+// changed, and nothing a ray meets moved inside `lo`..`hi`.
+struct RayMemo {
+    bool valid = false;
+    std::uint64_t shapes = 0, layers = 0;
+    Vec3 origin{0, 0, 0}, dir{0, 0, 0};
+    float maxDistance = 0;
+    int layerMask = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    const Collider* collider = nullptr;  // null: it met nothing
+    float best = 0;
+    Vec3 normal{0, 0, 0};
 };
 
 struct Collider::Impl {
@@ -299,6 +316,14 @@ struct PhysicsWorld::Impl final : TransformFollower {
     std::uint64_t shapesChanged = 1;
     std::uint64_t shapesAtOverlaps = 0;
     std::vector<std::pair<btVector3, btVector3>> sweptBounds;  // per step, reused
+    std::array<RayMemo, 4> rays;  // the last few ray casts
+    std::size_t nextRay = 0;
+    // Something a ray meets moved from bounds lo0..hi0 to lo1..hi1: the casts that could
+    // have met it there are forgotten.
+    void raysChanged(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1);
+    void forgetRays() {
+        for (RayMemo& m : rays) m.valid = false;
+    }
 
     // Membership (PhysicsWorld.cpp).
     void add(Collider& c);
