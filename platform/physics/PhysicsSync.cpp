@@ -371,7 +371,6 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
     auto& ri = *rb.impl();
     Actor* a = ri.actor;
     if (!a) return;
-    btRigidBody* r = a->rigid();
     float mass = rb.mass;
     if (!(mass > 0) || !std::isfinite(mass)) {
         if (!ri.warnedMass) logWarn("physics", "{}: rigid body mass {} is not positive; using 0.0001", rb.object().path(), mass);
@@ -380,6 +379,11 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
     }
     const Vec3 lf(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1);
     const Vec3 af(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1);
+    // Every step asks; the answer is mostly "as applied", known without Bullet's body.
+    if (ri.applied && rb.isKinematic == ri.kinematic && mass == ri.mass && rb.useGravity == ri.gravity &&
+        lf == ri.linearFactor && af == ri.angularFactor && !(rb.drag != ri.drag || rb.angularDrag != ri.angularDrag))
+        return;
+    btRigidBody* r = a->rigid();
     bool changed = false;
     if (!ri.applied || rb.isKinematic != ri.kinematic || mass != ri.mass) {
         const bool wasIn = r->getBroadphaseHandle() != nullptr;
