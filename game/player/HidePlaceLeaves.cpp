@@ -39,7 +39,13 @@ void HidePlaceLeaves::update() {
     }
     const bool hidden = player->hidePlace.get() == place;
     hiddenFor_ = hidden ? hiddenFor_ + time().deltaTime() : 0;
-    const Vec3 at = place->transform().inverseTransformPoint(player->transform().position()) - nearCentre;
+    const Transform& frame = place->transform();
+    if (const std::uint64_t stamp = frame.changeStamp(); &frame != placeFrame_ || stamp != placeStamp_) {
+        toPlace_ = frame.worldToLocal();
+        placeFrame_ = &frame;
+        placeStamp_ = stamp;
+    }
+    const Vec3 at = Vec3(toPlace_ * Vec4(player->transform().position(), 1.0f)) - nearCentre;
     const Vec3 half = nearSize * 0.5f;
     const bool near = std::fabs(at.x) <= half.x && std::fabs(at.y) <= half.y && std::fabs(at.z) <= half.z;
     const bool open = near && !(hidden && hiddenFor_ >= shutDelay);

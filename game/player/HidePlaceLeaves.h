@@ -12,6 +12,7 @@
 #include "game/PlatformTypes.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace hh::game {
@@ -47,6 +48,10 @@ private:
     bool open_ = false;
     float hiddenFor_ = 0;
     bool warned_ = false;
+    // The hiding place's world-to-local matrix, composed again only when it moves.
+    Mat4 toPlace_{1.0f};
+    const Transform* placeFrame_ = nullptr;  // whose matrix it is
+    std::uint64_t placeStamp_ = 0;
 };
 
 }  // namespace hh::game

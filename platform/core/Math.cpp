@@ -47,7 +47,9 @@ bool parseColor(const std::string& text, Color& out) {
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg, glm::normalize(axis)); }
 
 Quat fromEuler(const Vec3& d) {
-    return angleAxis(d.y, vec::up) * angleAxis(d.x, vec::right) * angleAxis(d.z, vec::forward);
+    // The axes are unit already (normalising them changes no bit).
+    return glm::angleAxis(d.y * kDeg, vec::up) * glm::angleAxis(d.x * kDeg, vec::right) *
+           glm::angleAxis(d.z * kDeg, vec::forward);
 }
 
 Vec3 toEuler(const Quat& q) {

@@ -6,6 +6,19 @@
 
 namespace hh {
 
+namespace {
+std::uint64_t gLayerStamp = 1;
+}  // namespace
+
+void Object::setLayer(int l) {
+    const int layer = (l >= 0 && l < 32) ? l : 0;
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++gLayerStamp;
+}
+
+std::uint64_t Object::layerStamp() { return gLayerStamp; }
+
 Object::Object(World& world, Scene* scene, std::string name)
     : world_(&world), scene_(scene), name_(std::move(name)), transform_(*this) {}
 

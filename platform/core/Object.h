@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,9 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
+    void setLayer(int l);
+    // Bumped whenever any object's layer changes (what casts remember depends on layers).
+    static std::uint64_t layerStamp();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;

@@ -7,6 +7,8 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace hh {
 
@@ -40,7 +42,71 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return std::bit_cast<std::uint32_t>(a.x()) == std::bit_cast<std::uint32_t>(b.x()) &&
+           std::bit_cast<std::uint32_t>(a.y()) == std::bit_cast<std::uint32_t>(b.y()) &&
+           std::bit_cast<std::uint32_t>(a.z()) == std::bit_cast<std::uint32_t>(b.z());
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+    return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+bool zero(const btVector3& v) { return v.x() == 0 && v.y() == 0 && v.z() == 0; }
+
+// True when the body's pose `from`, its current pose `to` and velocities are what the
+// memo's update started from and gave.
+bool again(const RestMemo& m, const btRigidBody& r, float dt, const btTransform& from, const btTransform& to) {
+    return m.valid && m.step == dt && sameBits(from, m.from) && sameBits(to, m.to) &&
+           sameBits(r.getLinearVelocity(), m.linear) && sameBits(r.getAngularVelocity(), m.angular);
+}
+
 }  // namespace
+
+// As Bullet's: each awake kinematic body's velocities from its pose of the last step to
+// its pose now. A body whose both poses are the one it had at the last step's update,
+// with the velocities that update gave, would get them again.
+void Dynamics::saveKinematicState(btScalar dt) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* r = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!r || r->getActivationState() == ISLAND_SLEEPING || !r->isKinematicObject()) continue;
+        Actor* a = PhysicsWorld::Impl::actorOf(r);
+        if (a && again(a->kinematicRest, *r, dt, r->getInterpolationWorldTransform(), r->getWorldTransform())) continue;
+        const btTransform from = r->getInterpolationWorldTransform();
+        r->saveKinematicState(dt);
+        if (!a) continue;
+        RestMemo& m = a->kinematicRest;
+        m.valid = dt != 0 && sameBits(from, r->getWorldTransform());
+        m.step = dt;
+        m.from = m.to = r->getWorldTransform();
+        m.linear = r->getLinearVelocity();
+        m.angular = r->getAngularVelocity();
+    }
+}
+
+// As Bullet's: each dynamic body's velocities damped and the pose they would carry it
+// to. Without speed, damping changes nothing and the prediction depends on the pose
+// alone: the same pose as at the last step's prediction, with that prediction still in
+// place, would give it again.
+void Dynamics::predictUnconstraintMotion(btScalar dt) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* r = m_nonStaticRigidBodies[i];
+        if (r->isStaticOrKinematicObject()) continue;
+        Actor* a = PhysicsWorld::Impl::actorOf(r);
+        if (a && again(a->predictedRest, *r, dt, r->getWorldTransform(), r->getInterpolationWorldTransform())) continue;
+        r->applyDamping(dt);
+        r->predictIntegratedTransform(dt, r->getInterpolationWorldTransform());
+        if (!a) continue;
+        RestMemo& m = a->predictedRest;
+        m.valid = zero(r->getLinearVelocity()) && zero(r->getAngularVelocity());
+        m.step = dt;
+        m.from = r->getWorldTransform();
+        m.to = r->getInterpolationWorldTransform();
+        m.linear = r->getLinearVelocity();
+        m.angular = r->getAngularVelocity();
+    }
+}
 
 Vec3 PhysicsWorld::Impl::velocityAt(const Actor& a, const Vec3& point) const {
     if (a.kind != ActorKind::Body) return a.linearAtStart;
@@ -68,16 +134,35 @@ void PhysicsWorld::Impl::step(float dt) {
         } else if (a->kind == ActorKind::Body) {
             btRigidBody* r = a->rigid();
             btVector3 lin = r->getLinearVelocity(), ang = r->getAngularVelocity();
-            if (a->body->impl()->kinematic && dt > 0)
-                btTransformUtil::calculateVelocity(r->getInterpolationWorldTransform(), r->getWorldTransform(), dt, lin,
-                                                   ang);
+            if (a->body->impl()->kinematic && dt > 0) {
+                // The same two poses as the last step's give the same velocities.
+                RestMemo& m = a->startVelocity;
+                const btTransform& from = r->getInterpolationWorldTransform();
+                const btTransform& to = r->getWorldTransform();
+                if (!(m.valid && m.step == dt && sameBits(from, m.from) && sameBits(to, m.to))) {
+                    btTransformUtil::calculateVelocity(from, to, dt, m.linear, m.angular);
+                    m.valid = true;
+                    m.step = dt;
+                    m.from = from;
+                    m.to = to;
+                }
+                lin = m.linear;
+                ang = m.angular;
+            }
             a->linearAtStart = toVec(lin);
             a->angularAtStart = toVec(ang);
             a->sweepFrom = toVec(r->getWorldTransform() * a->sweepCenter);
+            a->stepFrom = r->getWorldTransform();
         }
     }
     dynamics.stepSimulation(dt, 0);
     sweepFastBodies();
+    // A dynamic body that moved may be where a ray meets it now, or no longer.
+    for (Actor* a : movers)
+        if (a->kind == ActorKind::Body && !a->body->impl()->kinematic && !sameBits(a->object->getWorldTransform(), a->stepFrom)) {
+            forgetRays();
+            break;
+        }
     writeBack();
     sync(false);
     std::vector<ContactEvent> events;

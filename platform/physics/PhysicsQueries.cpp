@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hh {
 
@@ -206,12 +207,56 @@ struct RayWalk : btBroadphaseRayCallback {
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f) {
     sync(false);
-    RayWalk walk(f, origin, dir, maxDistance);
-    broadphase.rayTest(toBt(origin), toBt(origin + dir * maxDistance), walk);
-    if (!walk.collider) return std::nullopt;
-    Vec3 n = glm::length(walk.normal) > 1e-6f ? glm::normalize(walk.normal) : -dir;
+    // Only casts that see what every cast sees (no actor left out, no volumes) are kept.
+    const bool plain = !f.ignore && f.dynamicBodies && !f.triggers;
+    auto same = [&](const RayMemo& m) {
+        return m.valid && m.shapes == shapesChanged && m.layers == Object::layerStamp() && m.layerMask == f.layerMask &&
+               std::memcmp(&m.origin, &origin, sizeof origin) == 0 && std::memcmp(&m.dir, &dir, sizeof dir) == 0 &&
+               std::memcmp(&m.maxDistance, &maxDistance, sizeof maxDistance) == 0;
+    };
+    const RayMemo* found = nullptr;
+    if (plain)
+        for (const RayMemo& m : rays)
+            if (same(m)) {
+                found = &m;
+                break;
+            }
+    const Collider* collider = nullptr;
+    float best = 0;
+    Vec3 normal{0, 0, 0};
+    if (found) {
+        collider = found->collider;
+        best = found->best;
+        normal = found->normal;
+    } else {
+        const Vec3 end = origin + dir * maxDistance;
+        RayWalk walk(f, origin, dir, maxDistance);
+        broadphase.rayTest(toBt(origin), toBt(end), walk);
+        collider = walk.collider;
+        best = walk.best;
+        normal = walk.normal;
+        if (plain) {
+            RayMemo& m = rays[nextRay];
+            nextRay = (nextRay + 1) % rays.size();
+            m.valid = true;
+            m.shapes = shapesChanged;
+            m.layers = Object::layerStamp();
+            m.layerMask = f.layerMask;
+            m.origin = origin;
+            m.dir = dir;
+            m.maxDistance = maxDistance;
+            // With room for rounding in the bounds it is compared with.
+            m.lo = toBt(glm::min(origin, end) - Vec3(0.01f));
+            m.hi = toBt(glm::max(origin, end) + Vec3(0.01f));
+            m.collider = collider;
+            m.best = best;
+            m.normal = normal;
+        }
+    }
+    if (!collider) return std::nullopt;
+    Vec3 n = glm::length(normal) > 1e-6f ? glm::normalize(normal) : -dir;
     if (glm::dot(n, dir) > 0) n = -n;
-    return toHit(*walk.collider, origin + dir * walk.best, n, walk.best);
+    return toHit(*collider, origin + dir * best, n, best);
 }
 
 std::optional<SweepHit> PhysicsWorld::Impl::sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hh {
 
@@ -268,12 +269,26 @@ void PhysicsWorld::Impl::updatePose(Collider& c) {
     auto& ci = *c.impl();
     Transform& t = c.transform();
     const bool upright = ci.actor && ci.actor->kind == ActorKind::Character;
+    const Vec3 wasAt = ci.worldShape.position;
+    const Quat wasTurned = ci.worldShape.rotation;
     ci.worldShape.position = t.transformPoint(c.center);
     ci.worldShape.rotation = upright ? kIdentity : t.rotation();
     Actor* a = ci.actor;
     if (!a) return;
     const btTransform pose = toBt(ci.worldShape.position, ci.worldShape.rotation);
     if (a->kind == ActorKind::Body) {
+        // Rays meet a body's boxes, spheres and capsules where these say (its meshes where
+        // the body is), which may move a little while its compound does not.
+        if (ci.worldShape.convex() && (std::memcmp(&wasAt, &ci.worldShape.position, sizeof wasAt) != 0 ||
+                                       std::memcmp(&wasTurned, &ci.worldShape.rotation, sizeof wasTurned) != 0)) {
+            const WorldShape& ws = ci.worldShape;
+            const float reach = ws.kind == WorldShape::Box      ? glm::length(ws.halfExtents)
+                                : ws.kind == WorldShape::Sphere ? ws.radius
+                                                                : ws.radius + ws.halfSegment;
+            const btVector3 around(reach + 0.01f, reach + 0.01f, reach + 0.01f);
+            raysChanged(toBt(wasAt) - around, toBt(wasAt) + around, toBt(ws.position) - around,
+                        toBt(ws.position) + around);
+        }
         const Transform& bt = a->body->transform();
         const btTransform rel = toBt(bt.position(), bt.rotation()).inverse() * pose;
         if (sameTransform(rel, ci.inBody)) return;
@@ -308,8 +323,16 @@ bool overlaps(const btVector3& lo, const btVector3& hi, const btVector3& lo2, co
 }
 }  // namespace
 
+void PhysicsWorld::Impl::raysChanged(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                                     const btVector3& hi1) {
+    for (RayMemo& m : rays)
+        if (m.valid && (overlaps(m.lo, m.hi, lo0, hi0) || overlaps(m.lo, m.hi, lo1, hi1))) m.valid = false;
+}
+
 void PhysicsWorld::Impl::poseChanged(const Actor& a, const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
                                      const btVector3& hi1) {
+    // Rays pass trigger volumes.
+    if (a.kind != ActorKind::Trigger) raysChanged(lo0, hi0, lo1, hi1);
     // Capsule moves pass trigger volumes and dynamic bodies.
     if (a.kind == ActorKind::Trigger || (a.kind == ActorKind::Body && !a.body->impl()->kinematic)) return;
     for (Collider* c : characters) {
@@ -348,7 +371,6 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
     auto& ri = *rb.impl();
     Actor* a = ri.actor;
     if (!a) return;
-    btRigidBody* r = a->rigid();
     float mass = rb.mass;
     if (!(mass > 0) || !std::isfinite(mass)) {
         if (!ri.warnedMass) logWarn("physics", "{}: rigid body mass {} is not positive; using 0.0001", rb.object().path(), mass);
@@ -357,6 +379,11 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
     }
     const Vec3 lf(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1);
     const Vec3 af(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1);
+    // Every step asks; the answer is mostly "as applied", known without Bullet's body.
+    if (ri.applied && rb.isKinematic == ri.kinematic && mass == ri.mass && rb.useGravity == ri.gravity &&
+        lf == ri.linearFactor && af == ri.angularFactor && !(rb.drag != ri.drag || rb.angularDrag != ri.angularDrag))
+        return;
+    btRigidBody* r = a->rigid();
     bool changed = false;
     if (!ri.applied || rb.isKinematic != ri.kinematic || mass != ri.mass) {
         const bool wasIn = r->getBroadphaseHandle() != nullptr;
@@ -452,6 +479,7 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::Impl::syncCollider(Collider& c, bool owners, bool full) {
     auto& ci = *c.impl();
+    forget(c);
     // Only a collider in the moved list can have a new stamp: the others skip the walk up
     // their parents.
     const std::uint64_t stamp = ci.moved || !ci.actor ? c.transform().changeStamp() : ci.stamp;
@@ -505,6 +533,43 @@ bool PhysicsWorld::Impl::settled(const Collider& c, bool full) {
     return describe(c, ci.kind == ActorKind::Body, &ci.key.scale) == ci.key;
 }
 
+namespace {
+Vec3 dimsOf(const Collider& c, WorldShape::Kind type, bool character) {
+    switch (type) {
+        case WorldShape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case WorldShape::Sphere:
+            return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+        case WorldShape::Capsule:
+            if (character) {
+                auto& cc = static_cast<const CharacterController&>(c);
+                return {cc.radius, cc.height, 0};
+            } else {
+                auto& cap = static_cast<const CapsuleCollider&>(c);
+                return {cap.radius, cap.height, 0};
+            }
+        default:
+            return {0, 0, 0};
+    }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::SeenFields::take(const Collider& c) {
+    const auto& ci = *c.impl();
+    type = ci.type;
+    character = ci.character;
+    center = c.center;
+    dims = dimsOf(c, type, character);
+    mesh = type == WorldShape::Mesh ? static_cast<const MeshCollider&>(c).mesh.get() : nullptr;
+    isTrigger = c.isTrigger;
+    valid = true;
+}
+
+bool PhysicsWorld::Impl::SeenFields::same(const Collider& c) const {
+    return valid && c.isTrigger == isTrigger && c.center == center && dimsOf(c, type, character) == dims &&
+           (type != WorldShape::Mesh || static_cast<const MeshCollider&>(c).mesh.get() == mesh);
+}
+
 void PhysicsWorld::Impl::sync(bool full) {
     if (!full && !ownersDirty && !unplaced && Transform::globalChangeStamp() == syncedStamp) return;
     const bool owners = ownersDirty;
@@ -523,9 +588,18 @@ void PhysicsWorld::Impl::sync(bool full) {
                 __builtin_prefetch(c);
                 __builtin_prefetch(c + 64);
             }
-            if (i + 4 < colliders.size()) __builtin_prefetch(colliders[i + 4]->impl());
-            if (!owners && settled(*colliders[i], full)) continue;
-            syncCollider(*colliders[i], owners, full);
+            if (i + 4 < colliders.size() && !seen[i + 4].valid) __builtin_prefetch(colliders[i + 4]->impl());
+            Collider& c = *colliders[i];
+            if (!owners) {
+                // Fields as they were when last found settled (and nothing moved, placed or
+                // rebuilt it since): settled still.
+                if (full && seen[i].same(c)) continue;
+                if (settled(c, full)) {
+                    if (full) seen[i].take(c);
+                    continue;
+                }
+            }
+            syncCollider(c, owners, full);
         }
     } else {
         // In join order, as the whole walk would meet them.

@@ -80,6 +80,7 @@ void PhysicsWorld::Impl::deleteActor(Actor& a, std::vector<ContactEvent>* exits)
     for (auto* c : a.colliders) {
         c->impl()->actor = nullptr;
         c->impl()->child = -1;
+        if (c->impl()->world == this) forget(*c);
     }
     if (a.body) a.body->impl()->actor = nullptr;
     byId.erase(a.id);
@@ -99,7 +100,9 @@ void PhysicsWorld::Impl::add(Collider& c) {
     else if (dynamic_cast<BoxCollider*>(&c)) ci.type = WorldShape::Box;
     else if (dynamic_cast<SphereCollider*>(&c)) ci.type = WorldShape::Sphere;
     else if (dynamic_cast<MeshCollider*>(&c)) ci.type = WorldShape::Mesh;
+    ci.slot = colliders.size();
     colliders.push_back(&c);  // placed by the next sync, which every query runs first
+    seen.emplace_back();
     if (ci.character) characters.push_back(&c);
     unplaced = true;
     follow(c);
@@ -130,6 +133,7 @@ void PhysicsWorld::Impl::transformChanged(Transform& t) {
     if (it == followed.end()) return;
     for (auto* c : it->second)
         if (!c->impl()->moved) {
+            forget(*c);
             c->impl()->moved = true;
             moved.push_back(c);
         }
@@ -140,7 +144,10 @@ void PhysicsWorld::Impl::remove(Collider& c, bool report) {
     if (ci.world != this) return;
     std::vector<ContactEvent> exits;
     unplace(c, report ? &exits : nullptr);
-    std::erase(colliders, &c);
+    const std::size_t slot = ci.slot;
+    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(slot));
+    seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < colliders.size(); ++i) colliders[i]->impl()->slot = i;
     if (ci.character) std::erase(characters, &c);
     unfollow(c);
     ci.world = nullptr;

@@ -73,6 +73,29 @@ struct ShapeKey {
 
 enum class ActorKind { Static, Trigger, Body, Character };
 
+// What one of Bullet's per-step updates of a body last made from a body at rest: from
+// this pose and these velocities (at this step length) it gave `to` and the velocities.
+// The same inputs again give the same outputs, so the update is skipped (see Dynamics).
+struct RestMemo {
+    bool valid = false;
+    float step = 0;
+    btTransform from = btTransform::getIdentity();
+    btTransform to = btTransform::getIdentity();
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+};
+
+// Bullet's world, whose step leaves out the work it would do again for bodies at rest:
+// a kinematic body that has not moved since the last step has the velocities it was
+// given then, and a body at rest without speed has the predicted pose it had then.
+class Dynamics final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar dt) override;
+    void predictUnconstraintMotion(btScalar dt) override;
+};
+
 struct Actor {
     std::uint64_t id = 0;
     ActorKind kind = ActorKind::Static;
@@ -88,12 +111,16 @@ struct Actor {
     btVector3 sweepCenter{0, 0, 0};  // in the body's frame
     float sweepRadius = 0;
     Vec3 sweepFrom{0, 0, 0};  // the sphere's centre when the step began
+    btTransform stepFrom = btTransform::getIdentity();  // a body's pose when the step began
     // Where the trigger overlap test last saw it (see findContacts): its pose and bounds,
     // and for a trigger volume what it overlapped then.
     bool seen = false;
     btTransform seenPose = btTransform::getIdentity();
     btVector3 seenLo{0, 0, 0}, seenHi{0, 0, 0};
     std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
+    RestMemo kinematicRest;  // a kinematic body's velocities from a pose it kept
+    RestMemo predictedRest;  // a dynamic body's predicted pose without speed
+    RestMemo startVelocity;  // a kinematic body's velocities at the start of the step, from its two poses
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int child) const;  // null when out of range
@@ -119,6 +146,21 @@ struct MoveMemo {
     }
 };
 
+// A ray cast's answer, kept so that the same cast gives it again without the walk while
+// nothing it could meet has changed: no actor joined, left or changed shape, no layer
+// changed, and nothing a ray meets moved inside `lo`..`hi`.
+struct RayMemo {
+    bool valid = false;
+    std::uint64_t shapes = 0, layers = 0;
+    Vec3 origin{0, 0, 0}, dir{0, 0, 0};
+    float maxDistance = 0;
+    int layerMask = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    const Collider* collider = nullptr;  // null: it met nothing
+    float best = 0;
+    Vec3 normal{0, 0, 0};
+};
+
 struct Collider::Impl {
     // What every step's walk over all colliders reads comes first, on as few cache lines
     // as it takes.
@@ -133,6 +175,7 @@ struct Collider::Impl {
     PhysicsWorld::Impl* world = nullptr;  // set while the collider is in a world
     int child = -1;                       // its index in a body's compound
     std::size_t order = 0;                // join order, for stable query results
+    std::size_t slot = 0;                 // its index in the world's `colliders` and `seen`
     std::uint64_t hierarchy = 0;  // Transform::hierarchyStamp() when it was last placed
     bool warned = false;      // bad shape values are logged once
     std::unique_ptr<btCollisionShape> shape;
@@ -224,10 +267,26 @@ struct PhysicsWorld::Impl final : TransformFollower {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Collider*> colliders;  // in join order
+    // The fields of each collider (at the same index) that code writes without notice, as
+    // they were when a step last found the collider settled: while they are the same and
+    // nothing else about the collider changed, the step's look at it is one compare.
+    struct SeenFields {
+        Vec3 center{0, 0, 0};
+        Vec3 dims{0, 0, 0};
+        const MeshData* mesh = nullptr;
+        WorldShape::Kind type = WorldShape::None;
+        bool character = false;
+        bool isTrigger = false;
+        bool valid = false;  // cleared by anything that moves, places or rebuilds the collider
+        void take(const Collider& c);
+        bool same(const Collider& c) const;
+    };
+    std::vector<SeenFields> seen;
+    void forget(const Collider& c) { seen[c.impl()->slot].valid = false; }
     std::vector<Collider*> characters;  // the character capsules among them
     // The colliders on each followed transform, and those whose transforms changed since
     // the last sync: a sync between steps visits only these.
@@ -260,6 +319,14 @@ struct PhysicsWorld::Impl final : TransformFollower {
     std::uint64_t shapesChanged = 1;
     std::uint64_t shapesAtOverlaps = 0;
     std::vector<std::pair<btVector3, btVector3>> sweptBounds;  // per step, reused
+    std::array<RayMemo, 4> rays;  // the last few ray casts
+    std::size_t nextRay = 0;
+    // Something a ray meets moved from bounds lo0..hi0 to lo1..hi1: the casts that could
+    // have met it there are forgotten.
+    void raysChanged(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1);
+    void forgetRays() {
+        for (RayMemo& m : rays) m.valid = false;
+    }
 
     // Membership (PhysicsWorld.cpp).
     void add(Collider& c);

@@ -1,6 +1,7 @@
 #include "platform/core/MeshData.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace hh::test {
@@ -288,6 +289,78 @@ INSTANTIATE_TEST_SUITE_P(
                      a.setLocalPosition({7, 0, 0});  // no longer carries the box
                  },
                  0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// The same ray cast again, frame after frame, after a change that moves no transform the
+// ray would notice by itself: each change must show in its next answer.
+struct RepeatCase {
+    const char* name;
+    void (*change)(PhysicsTest& t, Object& wall, Object& crate);
+    const char* before;  // what the ray meets first, and how far down
+    const char* after;   // and once the change took effect (the start of it)
+};
+
+class RepeatedRays : public PhysicsTest, public ::testing::WithParamInterface<RepeatCase> {
+public:
+    using PhysicsTest::frames;
+};
+
+TEST_P(RepeatedRays, TheSameCastSeesWhatChangedSinceTheLastOne) {
+    // Down from above: a crate resting on a slab beside the ray, a wall under it.
+    load(list({object("Wall", {0, 0, 0}, box({1, 1, 1})), object("Slab", {3, 1, 0}, box({2, 0.2f, 2})),
+               object("Crate", {3, 1.6f, 0}, R"({"type": "Rigidbody"}, )" + box({1, 1, 1})),
+               object("Mover", {-10, 5, 0}, R"({"type": "Rigidbody", "isKinematic": true}, )" + box({1, 1, 1}))}));
+    auto down = [] {
+        auto hit = Physics::raycast({0, 10, 0}, {0, -1, 0}, 20);
+        if (!hit) return std::string("(nothing)");
+        char at[16];
+        std::snprintf(at, sizeof at, " %.1f", hit->distance);
+        return hit->object->name() + at;
+    };
+    frames(180);  // the crate falls asleep on the slab
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(down(), GetParam().before);
+        // Something far from the ray moving does not change its answer.
+        obj("Mover").transform().setPosition({-10, 5, static_cast<float>(i)});
+        frames(1);
+    }
+    GetParam().change(*this, obj("Wall"), obj("Crate"));
+    frames(1);
+    const std::string after = GetParam().after;
+    EXPECT_EQ(down().substr(0, after.size()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RepeatedRays,
+    ::testing::Values(
+        RepeatCase{"LayerLeftOutOfTheMask", [](PhysicsTest&, Object& w, Object&) { w.setLayer(2); }, "Wall 9.5", "(nothing)"},
+        RepeatCase{"SizeGrownUnderTheRay",
+                   [](PhysicsTest&, Object& w, Object&) { w.getComponent<BoxCollider>()->size = {1, 12, 1}; }, "Wall 9.5",
+                   "Wall 4.0"},
+        RepeatCase{"CentreMovedAway",
+                   [](PhysicsTest&, Object& w, Object&) { w.getComponent<BoxCollider>()->center = {5, 0, 0}; }, "Wall 9.5",
+                   "(nothing)"},
+        RepeatCase{"ColliderSwitchedOff",
+                   [](PhysicsTest&, Object& w, Object&) { w.getComponent<BoxCollider>()->setEnabled(false); }, "Wall 9.5",
+                   "(nothing)"},
+        RepeatCase{"SleepingBodyPushedOverTheRay",
+                   [](PhysicsTest& test, Object&, Object& c) {
+                       c.getComponent<Rigidbody>()->setVelocity({-30, 3, 0});
+                       static_cast<RepeatedRays&>(test).frames(5);
+                   },
+                   "Wall 9.5", "Crate"},
+        RepeatCase{"KinematicBodyMovedOverTheRay",
+                   [](PhysicsTest&, Object&, Object& c) {
+                       c.getComponent<Rigidbody>()->isKinematic = true;
+                       c.transform().setPosition({0, 4, 0});
+                   },
+                   "Wall 9.5", "Crate 5.5"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
