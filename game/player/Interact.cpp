@@ -52,6 +52,15 @@ void Interact::awake() {
     if (inventory) player = inventory->getComponent<PlayerController>();
 }
 
+// The pointer belongs to the ray: off with it (the player switched off for the opening
+// cutscene), back with the first frame it runs again.
+void Interact::onDisable() {
+    if (Image* dot = pointerImage.get()) {
+        dot->object().setActive(false);
+        pointerHidden_ = true;
+    }
+}
+
 void Interact::start() {
     mediation = world().findObjectOfType<Ads_Manager>();
     gamemanger = GameManger::instance;

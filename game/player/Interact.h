@@ -44,6 +44,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDisable() override;
 
     Object* RayCastCheck();       // the usable object straight ahead, or null
     void Throw_Objects();         // the throw button

@@ -165,6 +165,18 @@ TEST_F(CatchView, WhileCaughtThePointerIsGoneAndNothingIsUsed) {
     EXPECT_TRUE(find("Lamp").activeSelf());
 }
 
+// The player switched off (as for the opening cutscene) takes the pointer with him.
+TEST_F(CatchView, WithThePlayerOffThePointerIsGone) {
+    Object& pointer = find("Canvas/Crosshair");
+    ASSERT_TRUE(pointer.activeSelf());
+    find("Player").setActive(false);
+    world.step(kStep);
+    EXPECT_FALSE(pointer.activeSelf());
+    find("Player").setActive(true);
+    world.step(kStep);
+    EXPECT_TRUE(pointer.activeSelf());
+}
+
 TEST_F(CatchView, WithoutAViewOrAFigureTheCatchStillSeizes) {
     player->catchCamera.reset();
     player->figureAnimator.reset();
