@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/core/Log.h"
 #include "platform/core/MeshData.h"
 #include "platform/core/World.h"
@@ -16,6 +17,7 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
     // The meshes are most of that reading and each stands alone: a few threads read them
     // all while the scenes are checked, which take each one as they come to it.
     readAheadMeshes(world->assets(), 3);
+    readAheadClips(world->assets(), 1);
     const std::vector<std::string> names = scenes.empty() ? world->scenes().buildList() : scenes;
     const auto found = world->scenes().checkAll(names);
     int errors = 0;

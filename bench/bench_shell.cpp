@@ -225,6 +225,7 @@ void BM_ColdStartPhases(benchmark::State& state) {
         world = makeWorld(data);
         world->assets().setReadEverythingNow(true);  // as the command does
         hh::readAheadMeshes(world->assets(), 3);
+        hh::readAheadClips(world->assets(), 1);
         for (const auto& errors : world->scenes().checkAll(world->scenes().buildList()))
             if (!errors.empty()) return state.SkipWithError(errors.front().c_str());
         sum["check_inproc"] += msSince(t);

@@ -135,12 +135,20 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
     std::vector<std::promise<SceneFile>> read(names.size());
     std::vector<std::future<SceneFile>> files;
     for (auto& r : read) files.push_back(r.get_future());
+    // Each document goes back to the reader once checked: taking a large one apart is
+    // work the checks need not wait for.
+    std::vector<std::promise<std::shared_ptr<const json>>> checked(names.size());
     const Assets& assets = world_.assets();
     std::thread reader([&] {
         for (std::size_t i = 0; i < names.size(); ++i) read[i].set_value(readSceneFile(assets, names[i]));
+        for (auto& c : checked) c.get_future().get();
     });
     std::vector<std::vector<std::string>> errors;
-    for (auto& f : files) errors.push_back(check(f.get()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SceneFile file = files[i].get();
+        errors.push_back(check(file));
+        checked[i].set_value(std::move(file.doc));
+    }
     reader.join();
     return errors;
 }
