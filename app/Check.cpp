@@ -1,8 +1,10 @@
 #include "app/Commands.h"
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/core/Log.h"
 #include "platform/core/MeshData.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
 
 #include <iostream>
 
@@ -14,8 +16,11 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
     // Files the headless commands only look for (render meshes) are read in full here.
     world->assets().setReadEverythingNow(true);
     // The meshes are most of that reading and each stands alone: a few threads read them
-    // all while the scenes are checked, which take each one as they come to it.
+    // all while the scenes are checked, which take each one as they come to it. Clips and
+    // materials, which stand alone too, are read likewise on a thread each.
     readAheadMeshes(world->assets(), 3);
+    readAheadClips(world->assets(), 1);
+    readAheadMaterials(world->assets(), 1);
     const std::vector<std::string> names = scenes.empty() ? world->scenes().buildList() : scenes;
     const auto found = world->scenes().checkAll(names);
     int errors = 0;

@@ -15,6 +15,7 @@
 #include "platform/core/MeshData.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/Services.h"
@@ -225,6 +226,8 @@ void BM_ColdStartPhases(benchmark::State& state) {
         world = makeWorld(data);
         world->assets().setReadEverythingNow(true);  // as the command does
         hh::readAheadMeshes(world->assets(), 3);
+        hh::readAheadClips(world->assets(), 1);
+        hh::readAheadMaterials(world->assets(), 1);
         for (const auto& errors : world->scenes().checkAll(world->scenes().buildList()))
             if (!errors.empty()) return state.SkipWithError(errors.front().c_str());
         sum["check_inproc"] += msSince(t);

@@ -72,6 +72,9 @@ using DataErrorSink = std::function<void(const std::string& pointer, const std::
 bool readFiniteFloat(const nlohmann::json& v, const std::string& pointer, float& out, const DataErrorSink& error);
 bool readFiniteFloat(const nlohmann::json& v, const JsonPlace& pointer, float& out, const DataErrorSink& error);
 
+// Starts reading every clip of anim/ on a few threads (Assets::readAhead).
+void readAheadClips(Assets& assets, int threads);
+
 // Reads a clip body (the keys above, or a subset when allowedExtra lists keys the caller
 // reads itself). pointer is the place of v in its file.
 void readClip(const nlohmann::json& v, const std::string& pointer, AnimationClip& out, const DataErrorSink& error,

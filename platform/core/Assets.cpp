@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,9 +33,10 @@ std::map<std::type_index, Kind>& kinds() {
 }
 }  // namespace
 
-// The assets being read ahead: each worker takes the next name, loads it with the kind's
-// loader and files the result under the lock.
-struct Assets::ReadAhead {
+namespace {
+// The assets of one kind being read ahead: each worker takes the next name, loads it with
+// the kind's loader and files the result under the lock.
+struct KindAhead {
     struct Entry {
         std::string name;
         bool done = false;
@@ -63,13 +65,24 @@ struct Assets::ReadAhead {
         }
     }
 };
+}  // namespace
+
+struct Assets::ReadAhead {
+    std::vector<std::unique_ptr<KindAhead>> kinds;
+    KindAhead* of(std::type_index type) const {
+        for (auto& k : kinds)
+            if (k->type == type) return k.get();
+        return nullptr;
+    }
+};
 
 Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
 
 Assets::~Assets() {
     if (readAhead_) {
-        readAhead_->stop = true;
-        for (auto& t : readAhead_->workers) t.join();
+        for (auto& k : readAhead_->kinds) k->stop = true;
+        for (auto& k : readAhead_->kinds)
+            for (auto& t : k->workers) t.join();
     }
     if (rootFd_ >= 0) ::close(rootFd_);
     for (auto& [key, d] : deferred_) {
@@ -242,9 +255,15 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
 
 void Assets::readAheadRaw(std::type_index type, std::vector<std::string> names, int threads) {
     auto k = kinds().find(type);
-    if (readAhead_ || k == kinds().end() || names.empty()) return;
-    readAhead_ = std::make_unique<ReadAhead>();
-    auto& r = *readAhead_;
+    if ((readAhead_ && readAhead_->of(type)) || k == kinds().end() || names.empty()) return;
+    if (!readAhead_) {
+        readAhead_ = std::make_unique<ReadAhead>();
+        // Loaders may look classes up by name, which merges a class's bases on its first
+        // lookup: done for every class here, lookups from the threads only read.
+        auto& registry = Registry::global();
+        for (const std::string& name : registry.classNames()) registry.find(name);
+    }
+    auto& r = *readAhead_->kinds.emplace_back(std::make_unique<KindAhead>());
     r.type = type;
     r.loader = k->second.loader;
     for (auto& n : names) {
@@ -273,8 +292,8 @@ std::shared_ptr<const void> Assets::loadRaw(std::type_index type, std::string_vi
         error = it->second;
         return nullptr;
     }
-    if (readAhead_ && readAhead_->type == type) {
-        auto& r = *readAhead_;
+    if (KindAhead* ahead = readAhead_ ? readAhead_->of(type) : nullptr) {
+        auto& r = *ahead;
         if (auto it = r.index.find(name); it != r.index.end()) {
             auto& e = r.entries[it->second];
             std::unique_lock lock(r.mutex);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace hh {
 
@@ -95,7 +96,7 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
         explicit Level(int& d) : depth(++d) {}
         ~Level() { --depth; }
     } level(objectDepth_);
-    if (v.contains("prefab")) return parsePrefabInstance(v, ptr, ctx, parent);
+    if (v.find("prefab") != v.end()) return parsePrefabInstance(v, ptr, ctx, parent);
     // One pass over the keys; the fields are then read in their fixed order.
     enum Key { Name, Id, Tag, Layer, Active, TransformKey, Components, Children, KeyCount };
     const json* field[KeyCount] = {};
@@ -115,8 +116,10 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
     if (field[Id]) {
         std::string id;
         Codec<std::string>::read(*field[Id], id, ctx, ptr + "/id");
-        if (ctx.ids.count(id)) ctx.error(ptr + "/id", "id '" + id + "' is used twice");
-        ctx.ids[id] = o;
+        if (auto [it, fresh] = ctx.ids.try_emplace(id, o); !fresh) {
+            ctx.error(ptr + "/id", "id '" + id + "' is used twice");
+            it->second = o;
+        }
     }
     if (field[Tag]) Codec<std::string>::read(*field[Tag], o->tag_, ctx, ptr + "/tag");
     if (field[Layer]) {
@@ -136,11 +139,12 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
             for (size_t i = 0; i < comps.size(); ++i) {
                 std::string cp = ptr + "/components/" + std::to_string(i);
                 const json& cv = comps[i];
-                if (!cv.is_object() || !cv.contains("type") || !cv["type"].is_string()) {
+                const auto typeKey = cv.is_object() ? cv.find("type") : cv.end();
+                if (typeKey == cv.end() || !typeKey->is_string()) {
                     ctx.error(cp, "a component needs a \"type\" string");
                     continue;
                 }
-                std::string type = cv["type"].get<std::string>();
+                const std::string& type = typeKey->get_ref<const std::string&>();
                 const ClassInfo* info = Registry::global().find(type);
                 if (!info || !info->create) {
                     ctx.error(cp + "/type", "unknown type '" + type + "'");
@@ -148,7 +152,8 @@ Object* SceneLoader::parseObject(const json& v, const std::string& ptr, Context&
                 }
                 auto comp = info->create();
                 comp->object_ = o;
-                if (cv.contains("enabled")) Codec<bool>::read(cv["enabled"], comp->enabled_, ctx, cp + "/enabled");
+                if (const auto enabled = cv.find("enabled"); enabled != cv.end())
+                    Codec<bool>::read(*enabled, comp->enabled_, ctx, cp + "/enabled");
                 readComponentFields(*comp, *info, cv, cp, ctx, true);
                 if (!info->checks.empty()) checked_.push_back(Checked{comp.get(), info, &ctx, cp});
                 o->components_.push_back(std::move(comp));
@@ -176,9 +181,15 @@ void SceneLoader::readComponentFields(Component& c, const ClassInfo& info, const
             ctx.error(fp, "unknown field '" + k + "' of " + info.name);
             continue;
         }
-        Slot slot{&c, f};
-        reading_ = SlotRead{slot, ++generations_[slot]};
+        // Only the reads of fields that left references to resolve are counted: a later
+        // read of such a field makes those stale.
+        const Slot slot{&c, f};
+        const auto counted = generations_.find(slot);
+        const int generation = counted == generations_.end() ? 0 : ++counted->second;
+        reading_ = SlotRead{slot, generation};
+        const std::size_t fixupsBefore = fixups_.size();
         f->read(static_cast<void*>(&c), value, ctx, fp);
+        if (counted == generations_.end() && fixups_.size() != fixupsBefore) generations_.emplace(slot, generation);
         reading_.reset();
     }
 }
@@ -365,7 +376,7 @@ Object* SceneLoader::instantiatePrefab(const std::string& prefab, Transform* par
 }
 
 void SceneLoader::discard() {
-    std::set<Object*> made(created_.begin(), created_.end());
+    const std::unordered_set<Object*> made(created_.begin(), created_.end());
     for (auto* o : created_)
         if (o->transform().parent() && !made.count(o->parent())) o->transform().setParent(nullptr, false);
     std::erase_if(scene_.objects_, [&](auto& sp) { return made.count(sp.get()) > 0; });

@@ -5,10 +5,16 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <thread>
 
 namespace hh {
+
+namespace {
+constexpr std::size_t kSceneReaders = 3;
+}  // namespace
 
 bool SceneManager::loadBuildList(std::string* error) {
     std::string text, err;
@@ -135,13 +141,31 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
     std::vector<std::promise<SceneFile>> read(names.size());
     std::vector<std::future<SceneFile>> files;
     for (auto& r : read) files.push_back(r.get_future());
+    // Each document goes back to the reader once checked: taking a large one apart is
+    // work the checks need not wait for.
+    std::vector<std::promise<std::shared_ptr<const json>>> checked(names.size());
     const Assets& assets = world_.assets();
-    std::thread reader([&] {
-        for (std::size_t i = 0; i < names.size(); ++i) read[i].set_value(readSceneFile(assets, names[i]));
-    });
+    // A few readers take the files in turn, so that a large scene is being parsed while
+    // the ones before it are checked. The first reader also takes the documents apart.
+    std::atomic<std::size_t> next{0};
+    auto readFiles = [&] {
+        for (std::size_t i; (i = next++) < names.size();) read[i].set_value(readSceneFile(assets, names[i]));
+    };
+    std::vector<std::thread> readers;
+    const std::size_t count = std::min<std::size_t>(names.size(), kSceneReaders);
+    for (std::size_t r = 0; r < count; ++r)
+        readers.emplace_back([&, r] {
+            readFiles();
+            if (r == 0)
+                for (auto& c : checked) c.get_future().get();
+        });
     std::vector<std::vector<std::string>> errors;
-    for (auto& f : files) errors.push_back(check(f.get()));
-    reader.join();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SceneFile file = files[i].get();
+        errors.push_back(check(file));
+        checked[i].set_value(std::move(file.doc));
+    }
+    for (auto& r : readers) r.join();
     return errors;
 }
 

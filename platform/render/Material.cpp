@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace hh {
 
@@ -225,6 +226,15 @@ const std::shared_ptr<const TextureImage>& Material::image() const {
             image_ = std::make_shared<const TextureImage>(makeTexture(texture, color, patternColor));
     }
     return image_;
+}
+
+void readAheadMaterials(Assets& assets, int threads) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(assets.root() / "materials", ec))
+        if (f.path().extension() == ".json" && f.is_regular_file(ec)) names.push_back(f.path().stem().string());
+    std::sort(names.begin(), names.end());
+    assets.readAhead<Material>(std::move(names), threads);
 }
 
 Material Material::solid(const Color& c) {

@@ -49,4 +49,7 @@ private:
 // same arguments. TextureKind::None gives a single pixel of the base colour.
 TextureImage makeTexture(TextureKind kind, const Color& base, const Color& pattern, int size = 128);
 
+// Starts reading every material of materials/ on a few threads (Assets::readAhead).
+void readAheadMaterials(Assets& assets, int threads);
+
 }  // namespace hh

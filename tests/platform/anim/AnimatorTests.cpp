@@ -1,8 +1,11 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/MeshData.h"
 #include "tests/platform/anim/Receiver.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace hh::test {
 namespace {
@@ -408,6 +411,41 @@ TEST(AnimatorData, BrokenFileFailsTheSceneWithTheFileAndThePlace) {
                              "anim/broken_syntax.animator.json: /: syntax error at line 3"),
               std::string::npos)
         << errors[0];
+}
+
+// Clips read on a thread ahead of time, beside the meshes on theirs: every animator (and so
+// every clip it plays, some with events naming methods) or its error is what plain loads give.
+TEST(AnimatorData, ClipsReadAheadGiveWhatALoadGives) {
+    std::vector<std::string> animators;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(HH_TEST_DATA) / "anim"))
+        if (const std::string n = f.path().filename().string(); n.ends_with(".animator.json"))
+            animators.push_back(n.substr(0, n.size() - std::string_view(".animator.json").size()));
+    ASSERT_FALSE(animators.empty());
+    Assets plain(HH_TEST_DATA);
+    for (int round = 0; round < 3; ++round) {
+        Assets ahead(HH_TEST_DATA);
+        readAheadMeshes(ahead, 2);
+        readAheadClips(ahead, 1);
+        for (const std::string& name : animators) {
+            SCOPED_TRACE(name);
+            std::string want, got;
+            auto a = plain.load<AnimatorController>(name, want);
+            auto b = ahead.load<AnimatorController>(name, got);
+            ASSERT_EQ(static_cast<bool>(a), static_cast<bool>(b));
+            EXPECT_EQ(got, want);
+            if (!a) continue;
+            ASSERT_EQ(a->states.size(), b->states.size());
+            for (std::size_t i = 0; i < a->states.size(); ++i) {
+                const AnimationClip* ca = a->states[i].clip.get();
+                const AnimationClip* cb = b->states[i].clip.get();
+                ASSERT_EQ(ca != nullptr, cb != nullptr);
+                if (!ca) continue;
+                EXPECT_EQ(ca->length, cb->length);
+                EXPECT_EQ(ca->tracks.size(), cb->tracks.size());
+                EXPECT_EQ(ca->events.size(), cb->events.size());
+            }
+        }
+    }
 }
 
 }  // namespace

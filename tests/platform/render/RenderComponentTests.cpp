@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 
@@ -151,6 +152,15 @@ TEST_F(RenderTest, ABrokenMaterialFileSaysWhereItIsWrong) {
         std::string error;
         EXPECT_FALSE(world.assets().load<Material>(name, error));
         EXPECT_THAT(error, HasSubstr(message));
+        // Read ahead on threads, from the back: the same error, while the good ones load.
+        Assets ahead(HH_TEST_DATA);
+        readAheadMaterials(ahead, 2);
+        std::string aheadError;
+        EXPECT_FALSE(ahead.load<Material>(name, aheadError));
+        EXPECT_EQ(aheadError, error);
+        auto oak = ahead.load<Material>("oak", aheadError);
+        ASSERT_TRUE(oak) << aheadError;
+        EXPECT_EQ(oak->texture, TextureKind::Wood);
     }
     // In a scene, a missing material is a load error at its field.
     std::vector<std::string> errors;
