@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,21 +18,6 @@ namespace hh {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-
-// Checked reads: the library's own conversions are undefined past the target's range.
-float coordinate(const nlohmann::json& v) {
-    double d = 0;
-    std::string message;
-    if (!jsonToFloat(v, std::numeric_limits<float>::max(), d, message)) throw std::runtime_error(message);
-    return static_cast<float>(d);
-}
-
-std::uint32_t index(const nlohmann::json& v) {
-    long long n = 0;
-    std::string message;
-    if (!jsonToInteger(v, 0, std::numeric_limits<std::uint32_t>::max(), n, message)) throw std::runtime_error(message);
-    return static_cast<std::uint32_t>(n);
-}
 
 // The plain form the project's tools write (the four keys, each once, arrays of plain
 // numbers) is read straight from the text: a mesh is mostly numbers, and building a
@@ -140,23 +124,66 @@ private:
     const char* end_;
 };
 
-// The document's way: every fault with its message.
+// The document's way: every fault with its place in the file. A vertex may carry more
+// numbers than it needs; the rest are not read.
 bool readMeshDocument(const std::string& text, MeshData& m, std::string& error) {
     nlohmann::json doc;
     if (std::string why; !parseJsonText(text, doc, why)) {
         error = "/: " + why;
         return false;
     }
-    try {
-        for (auto& v : doc.at("vertices")) m.vertices.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
-        if (doc.contains("normals"))
-            for (auto& v : doc["normals"]) m.normals.push_back({coordinate(v.at(0)), coordinate(v.at(1)), coordinate(v.at(2))});
-        if (doc.contains("uvs"))
-            for (auto& v : doc["uvs"]) m.uvs.push_back({coordinate(v.at(0)), coordinate(v.at(1))});
-        for (auto& i : doc.at("indices")) m.indices.push_back(index(i));
-    } catch (const std::exception& e) {
-        error = e.what();
+    const auto fail = [&](const std::string& place, const std::string& message) {
+        error = place + ": " + message;
         return false;
+    };
+    if (!doc.is_object()) return fail("/", "expected an object, found " + jsonTypeName(doc));
+    // The list under key, or null: bad tells a fault (missing when required, not a list).
+    bool bad = false;
+    const auto list = [&](const char* key, bool required) -> const nlohmann::json* {
+        auto it = doc.find(key);
+        if (it == doc.end()) {
+            if (required) bad = !fail("/" + std::string(key), "missing");
+            return nullptr;
+        }
+        if (!it->is_array()) {
+            bad = !fail("/" + std::string(key), "expected a list, found " + jsonTypeName(*it));
+            return nullptr;
+        }
+        return &*it;
+    };
+    const auto vectors = [&](const char* key, bool required, std::size_t n, auto&& put) {
+        const nlohmann::json* items = list(key, required);
+        if (!items) return !bad;
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            const nlohmann::json& v = (*items)[i];
+            const std::string place = "/" + std::string(key) + "/" + std::to_string(i);
+            if (!v.is_array() || v.size() < n)
+                return fail(place, "expected a list of " + std::to_string(n) + " numbers, found " +
+                                       (v.is_array() ? std::to_string(v.size()) : jsonTypeName(v)));
+            float c[3] = {};
+            for (std::size_t k = 0; k < n; ++k) {
+                double d = 0;
+                std::string message;
+                if (!jsonToFloat(v[k], std::numeric_limits<float>::max(), d, message))
+                    return fail(place + "/" + std::to_string(k), message);
+                c[k] = static_cast<float>(d);
+            }
+            put(c);
+        }
+        return true;
+    };
+    if (!vectors("vertices", true, 3, [&](const float* c) { m.vertices.push_back({c[0], c[1], c[2]}); }) ||
+        !vectors("normals", false, 3, [&](const float* c) { m.normals.push_back({c[0], c[1], c[2]}); }) ||
+        !vectors("uvs", false, 2, [&](const float* c) { m.uvs.push_back({c[0], c[1]}); }))
+        return false;
+    const nlohmann::json* indices = list("indices", true);
+    if (!indices) return false;
+    for (std::size_t i = 0; i < indices->size(); ++i) {
+        long long n = 0;
+        std::string message;
+        if (!jsonToInteger((*indices)[i], 0, std::numeric_limits<std::uint32_t>::max(), n, message))
+            return fail("/indices/" + std::to_string(i), message);
+        m.indices.push_back(static_cast<std::uint32_t>(n));
     }
     return true;
 }
@@ -184,14 +211,21 @@ bool checkMesh(const MeshData& m, std::string& error) {
 
 [[maybe_unused]] const bool kMeshKind = Assets::registerKind<MeshData>(
     "mesh", [](Assets& assets, std::string_view name, std::string& error) -> std::shared_ptr<const void> {
+        const std::string file = "meshes/" + std::string(name) + ".json";
         std::string text;
-        if (!assets.readText("meshes/" + std::string(name) + ".json", text, error)) return nullptr;
+        if (!assets.readText(file, text, error)) return nullptr;
         auto m = std::make_shared<MeshData>();
         if (!PlainMeshReader(text).read(*m)) {
             *m = MeshData{};
-            if (!readMeshDocument(text, *m, error)) return nullptr;
+            if (!readMeshDocument(text, *m, error)) {
+                error = file + ": " + error;
+                return nullptr;
+            }
         }
-        if (!checkMesh(*m, error)) return nullptr;
+        if (!checkMesh(*m, error)) {
+            error = file + ": " + error;
+            return nullptr;
+        }
         return m;
     },
     [](const Assets& assets, std::string_view name, std::string& error) {

@@ -112,10 +112,14 @@ TEST_F(MeshFiles, BrokenFilesSayWhatIsWrong) {
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,3]})", "index 3 is out of range"},
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1]})", "the number of indices is not a multiple of 3"},
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,-2]})", "expected"},
-        {R"({"vertices":[[0,0,0],[1,0,0],[0,"a",1]],"indices":[0,1,2]})", "expected a number, found"},
+        {R"({"vertices":[[0,0,0],[1,0,0],[0,"a",1]],"indices":[0,1,2]})", "/vertices/2/1: expected a number, found"},
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"normals":[[0,1,0]],"indices":[0,1,2]})", "normals and vertices differ"},
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"uvs":[[0,1]],"indices":[0,1,2]})", "uvs and vertices differ"},
-        {R"({"indices":[0,1,2]})", "vertices"},
+        {R"({"indices":[0,1,2]})", "meshes/m.json: /vertices: missing"},
+        {R"({"vertices":[[0,0,0],[1,0],[0,0,1]],"indices":[0,1,2]})",
+         "meshes/m.json: /vertices/1: expected a list of 3 numbers, found 2"},
+        {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"uvs":{},"indices":[0,1,2]})", "/uvs: expected a list, found an object"},
+        {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,2.5]})", "/indices/2: expected"},
         {R"({"vertices":[[0,0,0],[1,0,0],[0,0,1]],"indices":[0,1,2]} trailing)", "/: syntax error"},
     };
     for (const Case& c : cases) {
