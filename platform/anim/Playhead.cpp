@@ -136,10 +136,9 @@ void TrackBinding::apply(float clipTime) {
                 if (!s.made || !same(s.euler, v)) {
                     s.made = true;
                     s.euler = v;
-                    s.rotation = fromEuler(v);
-                    s.unit = glm::normalize(s.rotation);
+                    s.unit = glm::normalize(fromEuler(v));
                 }
-                if (followed || !same(tf.localRotation(), s.unit)) tf.setLocalRotation(s.rotation);
+                if (followed || !same(tf.localRotation(), s.unit)) tf.setLocalUnitRotation(s.unit);
                 break;
             case TrackProperty::Scale:
                 if (followed || !same(tf.localScale(), v)) tf.setLocalScale(v);

@@ -50,8 +50,7 @@ private:
         std::size_t cursor = 0;
         bool made = false;
         Vec3 euler{0, 0, 0};
-        Quat rotation{1, 0, 0, 0};  // fromEuler(euler)
-        Quat unit{1, 0, 0, 0};      // as the transform keeps it (normalised)
+        Quat unit{1, 0, 0, 0};  // fromEuler(euler) as the transform keeps it (normalised)
     };
     const AnimationClip* clip_ = nullptr;
     std::vector<Ref<Object>> targets_;  // one per track; empty where the path was missing

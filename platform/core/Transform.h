@@ -41,6 +41,12 @@ public:
     void setLocalPosition(const Vec3& p);
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q);
+    // For a rotation that is unit already, as setLocalRotation would keep it (normalised
+    // by the caller with glm::normalize): stored as it is.
+    void setLocalUnitRotation(const Quat& unit) {
+        localRotation_ = unit;
+        touch();
+    }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }

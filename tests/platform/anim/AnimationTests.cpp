@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace hh::test {
 namespace {
 
@@ -164,6 +166,24 @@ TEST_F(AnimationTest, AHeldPoseIsPutBackWhereverCodeMovedItBetweenFrames) {
     EXPECT_EQ(leaf->localRotation(), held);
     EXPECT_EQ(leaf->localScale(), Vec3(1, 2, 1));
     EXPECT_EQ(handle->localPosition(), Vec3(0, 1.5f, 0));
+}
+
+// The rotation a track leaves is bit for bit the one the transform keeps when handed the
+// Euler angles itself, on every frame of a turn about all three axes.
+TEST_F(AnimationTest, ATrackRotationIsWhatTheTransformKeepsForItsAngles) {
+    auto turn = std::make_shared<AnimationClip>();
+    turn->length = 1;
+    turn->tracks.push_back({"Leaf", TrackProperty::Rotation, {{0, {-10, 20, 5}}, {1, {70, -130, 33}}}});
+    anim->addClip("Turn", turn);
+    ASSERT_TRUE(anim->play("Turn"));
+    Transform& probe = world.createObject("Probe").transform();
+    for (int frame = 0; frame < 50; ++frame) {
+        world.step(kStep);
+        ASSERT_TRUE(anim->isPlaying("Turn"));
+        probe.setLocalEulerAngles(turn->tracks[0].sample(anim->time()));
+        const Quat a = leaf->localRotation(), b = probe.localRotation();
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof(Quat)), 0) << "frame " << frame;
+    }
 }
 
 // A track sampled with a cursor gives what a search from the start gives, whatever order
