@@ -291,7 +291,7 @@ TEST_F(RenderTest, MeshesAreReadWhenFirstDrawn) {
     EXPECT_EQ(broken->geometry(), nullptr);
     EXPECT_EQ(broken->geometry(), nullptr);
     EXPECT_EQ(log.count(LogLevel::Error, "assets"), 1);
-    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("'hostile_huge': expected a finite number")));
+    EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr("'hostile_huge': meshes/hostile_huge.json: /vertices/1/1: expected a finite number")));
 
     auto* b = obj("B").getComponent<MeshRenderer>();
     auto* c = obj("C").getComponent<MeshRenderer>();
@@ -307,7 +307,7 @@ TEST_F(RenderTest, MeshesAreReadWhenFirstDrawn) {
         R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "shape": "Mesh", "mesh": "hostile_index"}]}]})",
         "checked.json", LoadMode::Single, &errors));
     EXPECT_THAT(errors, ::testing::Contains(HasSubstr("checked.json: /objects/0/components/0/mesh: missing mesh "
-                                                      "'hostile_index': expected an integer from 0 to 4294967295")));
+                                                      "'hostile_index': meshes/hostile_index.json: /indices/2: expected an integer from 0 to 4294967295")));
 }
 
 // A reference that outlives its assets before its first use reads nothing and gives null.
