@@ -49,7 +49,7 @@ public:
     static SceneFile readSceneFile(const Assets& assets, std::string_view name);
     std::vector<std::string> check(const SceneFile& file);
     // Checks each of these scenes as check(name) does, in order, their files read and
-    // parsed on a thread of their own ahead of the checks: the errors of each.
+    // parsed on a few threads ahead of the checks: the errors of each.
     std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names);
 
     Scene* activeScene() const;
