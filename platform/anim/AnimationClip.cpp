@@ -290,16 +290,7 @@ namespace {
 }  // namespace
 
 void readAheadClips(Assets& assets, int threads) {
-    constexpr std::string_view suffix = ".clip.json";
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(assets.root() / "anim", ec)) {
-        const std::string file = f.path().filename().string();
-        if (file.size() > suffix.size() && file.ends_with(suffix) && f.is_regular_file(ec))
-            names.push_back(file.substr(0, file.size() - suffix.size()));
-    }
-    std::sort(names.begin(), names.end());
-    assets.readAhead<AnimationClip>(std::move(names), threads);
+    assets.readAhead<AnimationClip>(assets.namesIn("anim", ".clip.json"), threads);
 }
 
 }  // namespace hh

@@ -253,6 +253,18 @@ bool Assets::readText(std::string_view relative, std::string& out, std::string& 
     return true;
 }
 
+std::vector<std::string> Assets::namesIn(const std::string& folder, std::string_view suffix) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(root() / folder, ec)) {
+        const std::string file = f.path().filename().string();
+        if (file.size() > suffix.size() && file.ends_with(suffix) && f.is_regular_file(ec))
+            names.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void Assets::readAheadRaw(std::type_index type, std::vector<std::string> names, int threads) {
     auto k = kinds().find(type);
     if ((readAhead_ && readAhead_->of(type)) || k == kinds().end() || names.empty()) return;

@@ -114,6 +114,9 @@ public:
     void readAhead(std::vector<std::string> names, int threads) {
         readAheadRaw(typeid(T), std::move(names), threads);
     }
+    // The names of the regular files in a folder below the root whose names end in
+    // suffix, without it, sorted: a whole kind for readAhead.
+    std::vector<std::string> namesIn(const std::string& folder, std::string_view suffix) const;
     // Registers an asset made in code (tests, generated content) under a name.
     template <class T>
     void add(std::string name, std::shared_ptr<const T> asset) {

@@ -252,12 +252,7 @@ void quad(MeshData& m, Vec3 c, Vec3 u, Vec3 v, Vec3 n, Vec2 uvScale) {
 }  // namespace
 
 void readAheadMeshes(Assets& assets, int threads) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(assets.root() / "meshes", ec))
-        if (f.path().extension() == ".json" && f.is_regular_file(ec)) names.push_back(f.path().stem().string());
-    std::sort(names.begin(), names.end());
-    assets.readAhead<MeshData>(std::move(names), threads);
+    assets.readAhead<MeshData>(assets.namesIn("meshes", ".json"), threads);
 }
 
 MeshData MeshData::box(const Vec3& s) {

@@ -229,12 +229,7 @@ const std::shared_ptr<const TextureImage>& Material::image() const {
 }
 
 void readAheadMaterials(Assets& assets, int threads) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(assets.root() / "materials", ec))
-        if (f.path().extension() == ".json" && f.is_regular_file(ec)) names.push_back(f.path().stem().string());
-    std::sort(names.begin(), names.end());
-    assets.readAhead<Material>(std::move(names), threads);
+    assets.readAhead<Material>(assets.namesIn("materials", ".json"), threads);
 }
 
 Material Material::solid(const Color& c) {
