@@ -39,15 +39,15 @@ private:
     void note(const std::string& what) { frameLog().push_back(name_ + ":" + what); }
     std::string name_;
 };
-// Two types, because the world holds one service per type.
-class PhysicsLike : public RecordingService {
+// A type per name, because the world holds one service per type.
+template <const char* Name>
+class RecordingAs : public RecordingService {
 public:
-    PhysicsLike() : RecordingService("physics") {}
+    RecordingAs() : RecordingService(Name) {}
 };
-class TweensLike : public RecordingService {
-public:
-    TweensLike() : RecordingService("tweens") {}
-};
+constexpr char kPhysics[] = "physics", kTweens[] = "tweens", kLate[] = "late", kLater[] = "later";
+using PhysicsLike = RecordingAs<kPhysics>;
+using TweensLike = RecordingAs<kTweens>;
 
 class FrameProbe : public Component {
 public:
@@ -81,14 +81,8 @@ HH_REGISTER_COMPONENT(FrameProbe) { c.method("Delayed", &FrameProbe::Delayed); }
 
 // A service provided inside a hook joins from the next walk over the hooks on; a scene
 // loaded inside a hook tells every service, and the walk it was loaded in goes on.
-class LateLike : public RecordingService {
-public:
-    LateLike() : RecordingService("late") {}
-};
-class LaterLike : public RecordingService {
-public:
-    LaterLike() : RecordingService("later") {}
-};
+using LateLike = RecordingAs<kLate>;
+using LaterLike = RecordingAs<kLater>;
 class ProvidingService : public RecordingService {
 public:
     ProvidingService() : RecordingService("first") {}
