@@ -63,6 +63,7 @@ public:
         int shadowCasters = 0;       // objects drawn into the shadow map this frame
         std::string renderer;        // "GL version on renderer (video driver)"
         int sunHiddenDraws = 0;      // draws wholly in still shadow, shaded without the sun
+        int sunAwayDraws = 0;        // draws of faces turned from the sun, shaded without it
     };
     Stats stats() const;
 

@@ -344,14 +344,7 @@ const SceneRenderer::LitProgram* SceneRenderer::litFor(const Variant& v) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        if (m.fineVao) glDeleteVertexArrays(1, &m.fineVao);
-        if (m.fineVbo) glDeleteBuffers(1, &m.fineVbo);
-        if (m.fineIbo) glDeleteBuffers(1, &m.fineIbo);
-    }
+    for (auto& [k, m] : meshes_) releaseMesh(m);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (encodedSampler_) glDeleteSamplers(1, &encodedSampler_);
@@ -386,9 +379,15 @@ void SceneRenderer::uploadVertices(const MeshData& m, std::vector<float>& vertic
 
 void SceneRenderer::bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
                                  const std::vector<std::uint32_t>& indices) {
-    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    bindTriangles(vao, vbo, ibo, indices);
+}
+
+// A vertex array over vertices already in vbo, with these triangles.
+void SceneRenderer::bindTriangles(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<std::uint32_t>& indices) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -407,7 +406,10 @@ SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshD
     auto it = meshes_.find(m.get());
     if (it != meshes_.end() && it->second.source.lock() == m) return &it->second;
     GpuMesh g;
-    if (it != meshes_.end()) g = it->second;  // same address, new mesh: reuse the buffers
+    if (it != meshes_.end()) {  // same address, new mesh: reuse the buffers
+        g = it->second;
+        releaseSplits(g);
+    }
     g.source = m;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -419,6 +421,8 @@ SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshD
     uploadVertices(*m, vertices, indices);
     bindVertices(g.vao, g.vbo, g.ibo, vertices, indices);
     g.count = static_cast<GLsizei>(indices.size());
+    g.faces = FaceGroups(vertices, indices);
+    g.fineFaces = {};
     g.lo = g.hi = m->vertices.empty() ? Vec3(0) : m->vertices.front();
     for (const Vec3& p : m->vertices) {
         g.lo = glm::min(g.lo, p);
@@ -499,6 +503,39 @@ void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
     }
     bindVertices(g.fineVao, g.fineVbo, g.fineIbo, vertices, fine);
     g.fineCount = static_cast<GLsizei>(fine.size());
+    g.fineFaces = FaceGroups(vertices, fine);
+}
+
+const SceneRenderer::GpuMesh::SunSplit& SceneRenderer::sunSplit(GpuMesh& g, bool fine, std::uint32_t away) {
+    auto [it, fresh] = (fine ? g.fineSplits : g.splits).try_emplace(away);
+    if (!fresh) return it->second;
+    std::size_t toward = 0;
+    std::vector<std::uint32_t> indices = (fine ? g.fineFaces : g.faces).ordered(away, toward);
+    glGenVertexArrays(1, &it->second.vao);
+    glGenBuffers(1, &it->second.ibo);
+    bindTriangles(it->second.vao, fine ? g.fineVbo : g.vbo, it->second.ibo, indices);
+    it->second.toward = static_cast<GLsizei>(toward);
+    return it->second;
+}
+
+void SceneRenderer::releaseMesh(GpuMesh& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    if (g.fineVao) glDeleteVertexArrays(1, &g.fineVao);
+    if (g.fineVbo) glDeleteBuffers(1, &g.fineVbo);
+    if (g.fineIbo) glDeleteBuffers(1, &g.fineIbo);
+    releaseSplits(g);
+}
+
+void SceneRenderer::releaseSplits(GpuMesh& g) {
+    for (auto* splits : {&g.splits, &g.fineSplits}) {
+        for (auto& [away, s] : *splits) {
+            glDeleteVertexArrays(1, &s.vao);
+            glDeleteBuffers(1, &s.ibo);
+        }
+        splits->clear();
+    }
 }
 
 GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
@@ -516,12 +553,7 @@ GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {
 void SceneRenderer::collectGarbage() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
-            if (it->second.fineVao) glDeleteVertexArrays(1, &it->second.fineVao);
-            if (it->second.fineVbo) glDeleteBuffers(1, &it->second.fineVbo);
-            if (it->second.fineIbo) glDeleteBuffers(1, &it->second.fineIbo);
+            releaseMesh(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -854,6 +886,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         GLuint texture = textureFor(m.image());
         Variant v;
         v.points = count;
+        v.sun = sunColor != Vec3(0);  // no sun, or a dark one: nothing of it to shade
         v.shadowTaps = shadowTaps > 0 && lightFrustum.sees(it.centre, it.radius) ? shadowTaps : 0;
         if (v.shadowTaps && sunHidden(it, shadowTexSpace)) {
             v.shadowTaps = 0;
@@ -870,52 +903,75 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (v.vertexSun) v.shadowTaps = 0;
         if (v.vertexLamps && !it.mesh->fineMade)
             if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
-        const LitProgram* p = litFor(v);
-        if (!p) return;
-        use(*p);
-        const LitUniforms& lu = p->u;
-        if (v.points) {
-            std::array<Vec3, kMaxPointLights> pos{}, col{};
-            std::array<float, kMaxPointLights> invRange2{};
-            for (int k = 0; k < count; ++k) {
-                auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
-                pos[static_cast<std::size_t>(k)] = pl.position;
-                col[static_cast<std::size_t>(k)] = pl.color;
-                invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
-            }
-            glUniform3fv(lu.pointPosition, v.points, &pos[0].x);
-            glUniform3fv(lu.pointColor, v.points, &col[0].x);
-            glUniform1fv(lu.pointInvRange2, v.points, invRange2.data());
-        }
-        stats_.lightsUsed += count;
-        if (v.shadowTaps) ++stats_.shadowedDraws;
+        const bool fine = v.vertexLamps && it.mesh->fineCount > 0;
         Mat4 normal4 = glm::transpose(glm::inverse(it.model));
         glm::mat3 normal(normal4);
-        glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+
+        // The faces turned away from the sun go without it: the whole mesh when all are, else
+        // in a draw of their own where the rest samples the shadow map (without shadows, the
+        // sun's share of a pixel costs less than a draw more).
+        const FaceGroups& faces = fine ? it.mesh->fineFaces : it.mesh->faces;
+        std::uint32_t away = 0;
+        if (v.sun && !v.vertexSun && faces.splits()) away = faces.awayFrom(normal, sunDir);
+        Variant awayVariant = v;
+        awayVariant.sun = false;
+        awayVariant.shadowTaps = 0;
+        if (away && faces.allAway(away)) {
+            v = awayVariant;
+            ++stats_.sunAwayDraws;
+        }
+        if (!v.shadowTaps) away = 0;
+
+        std::array<Vec3, kMaxPointLights> pos{}, col{};
+        std::array<float, kMaxPointLights> invRange2{};
+        for (int k = 0; k < count; ++k) {
+            auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
+            pos[static_cast<std::size_t>(k)] = pl.position;
+            col[static_cast<std::size_t>(k)] = pl.color;
+            invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
+        }
         // Material colours are written encoded: as they are for shading in that space.
         Vec3 albedo = v.textured ? Vec3(1) : v.gammaSpace ? Vec3(m.color.r, m.color.g, m.color.b) : linearish(m.color, 1);
-        glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
         Vec3 emission = v.gammaSpace ? Vec3(m.emission.r, m.emission.g, m.emission.b) : linearish(m.emission, 1);
-        glUniform3fv(lu.emission, 1, &emission.x);
-        glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
         const float smoothness = clamp01(m.smoothness);
-        glUniform1f(lu.shininess, 8.0f + 88.0f * smoothness);
-        glUniform1f(lu.specularStrength, smoothness * 0.6f);
-        glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
+        auto issue = [&](const Variant& variant, GLuint vao, GLsizei first, GLsizei indices) {
+            const LitProgram* p = litFor(variant);
+            if (!p || indices <= 0) return;
+            use(*p);
+            const LitUniforms& lu = p->u;
+            if (variant.points) {
+                glUniform3fv(lu.pointPosition, variant.points, &pos[0].x);
+                glUniform3fv(lu.pointColor, variant.points, &col[0].x);
+                glUniform1fv(lu.pointInvRange2, variant.points, invRange2.data());
+            }
+            if (variant.shadowTaps) ++stats_.shadowedDraws;
+            glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
+            glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+            glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
+            glUniform3fv(lu.emission, 1, &emission.x);
+            glUniform1f(lu.shininess, 8.0f + 88.0f * smoothness);
+            glUniform1f(lu.specularStrength, smoothness * 0.6f);
+            glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
+            glBindVertexArray(vao);
+            glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+            stats_.triangles += indices / 3;  // of the cut mesh, when that is drawn
+            ++stats_.drawCalls;
+        };
+        glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        if (v.vertexLamps && it.mesh->fineCount > 0) {
-            glBindVertexArray(it.mesh->fineVao);
-            glDrawElements(GL_TRIANGLES, it.mesh->fineCount, GL_UNSIGNED_INT, nullptr);
-            stats_.triangles += it.mesh->fineCount / 3;  // the cut mesh, when it differs
+        const GLsizei total = fine ? it.mesh->fineCount : it.mesh->count;
+        stats_.lightsUsed += count;
+        if (away) {
+            const GpuMesh::SunSplit& split = sunSplit(*it.mesh, fine, away);
+            issue(v, split.vao, 0, split.toward);
+            issue(awayVariant, split.vao, split.toward, total - split.toward);
+            ++stats_.sunAwayDraws;
         } else {
-            glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-            stats_.triangles += it.mesh->count / 3;
+            issue(v, fine ? it.mesh->fineVao : it.mesh->vao, 0, total);
         }
-        ++stats_.drawCalls;
     };
     if (settings_.constantColour) {
         glUseProgram(flat_);
@@ -925,19 +981,31 @@ void SceneRenderer::draw(World& world, int width, int height) {
     // Opaque objects near to far, so that the depth test spares the shading of what is
     // hidden behind them; transparent ones afterwards, far to near. Near is measured to the
     // nearest point of the object's box: a floor's or a wall's bounding sphere is so wide
-    // that it would come before the furniture standing in front of it.
-    std::vector<std::pair<float, const Item*>> opaque;
+    // that it would come before the furniture standing in front of it. Floors below the
+    // eye and ceilings above it come after everything else: seen from the eye's side, a
+    // thin level slab hides only what lies beyond its plane, while whatever stands on it
+    // (or hangs from it) would otherwise be shaded over it.
+    struct Opaque {
+        bool afterAll;
+        float nearest2;
+        const Item* it;
+    };
+    std::vector<Opaque> opaque;
     std::vector<const Item*> transparent;
     for (auto& it : items) {
         if (!it.visible) continue;
         if (it.r->look().transparent()) {
             transparent.push_back(&it);
-        } else {
-            Vec3 outside = glm::max(glm::abs(camPos - it.boxCentre) - it.boxHalf, Vec3(0));
-            opaque.emplace_back(glm::dot(outside, outside), &it);
+            continue;
         }
+        Vec3 outside = glm::max(glm::abs(camPos - it.boxCentre) - it.boxHalf, Vec3(0));
+        const bool slab = it.boxHalf.y * 10 < std::min(it.boxHalf.x, it.boxHalf.z);
+        const bool beyondItsPlane = camPos.y >= it.boxCentre.y + it.boxHalf.y || camPos.y <= it.boxCentre.y - it.boxHalf.y;
+        opaque.push_back({slab && beyondItsPlane, glm::dot(outside, outside), &it});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+        return a.afterAll != b.afterAll ? b.afterAll : a.nearest2 < b.nearest2;
+    });
     // The draws so far go to the driver every so often: a software rasteriser that bins a
     // whole frame before its threads start shades this part while the rest is still being
     // binned, where it would otherwise leave them idle until the end. A GPU driver merely
@@ -946,8 +1014,8 @@ void SceneRenderer::draw(World& world, int width, int height) {
     constexpr int kParts = 6, kLeastPerPart = 16;
     const int perPart = std::max(kLeastPerPart, static_cast<int>(opaque.size()) / kParts);
     int drawn = 0;
-    for (auto& [d, it] : opaque) {
-        drawItem(*it);
+    for (const Opaque& o : opaque) {
+        drawItem(*o.it);
         if (++drawn % perPart == 0 && drawn < static_cast<int>(opaque.size())) glFlush();
     }
     if (!transparent.empty()) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/MeshData.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/FaceGroups.h"
 #include "platform/desktop/Gl.h"
 #include "platform/render/Material.h"
 
@@ -58,6 +59,7 @@ public:
         int shadowedDraws = 0;   // draws that sample the shadow map
         int shadowCasters = 0;   // objects drawn into the shadow map this frame
         int sunHiddenDraws = 0;  // draws wholly in the still casters' shadow: no sun, no taps
+        int sunAwayDraws = 0;    // draws of faces turned away from the sun: no sun, no taps
     };
     const Stats& stats() const { return stats_; }
 
@@ -71,6 +73,15 @@ private:
         GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
         GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
         bool fineMade = false;
+        // Its flat faces by normal (of the mesh, and of its cut form), and the orders of its
+        // triangles made so far that put those turned away from the sun last, by which
+        // groups are turned away; each on its own index buffer over the same vertices.
+        struct SunSplit {
+            GLuint vao = 0, ibo = 0;
+            GLsizei toward = 0;
+        };
+        FaceGroups faces, fineFaces;
+        std::unordered_map<std::uint32_t, SunSplit> splits, fineSplits;
     };
     struct GpuTexture {
         std::weak_ptr<const TextureImage> source;
@@ -81,6 +92,11 @@ private:
     static void uploadVertices(const MeshData& m, std::vector<float>& vertices, std::vector<std::uint32_t>& indices);
     static void bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
                              const std::vector<std::uint32_t>& indices);
+    static void bindTriangles(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<std::uint32_t>& indices);
+    // The mesh's (or its cut form's) order for these groups turned away, made on first use.
+    const GpuMesh::SunSplit& sunSplit(GpuMesh& g, bool fine, std::uint32_t away);
+    static void releaseMesh(GpuMesh& g);
+    static void releaseSplits(GpuMesh& g);
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);
     void collectGarbage();
     bool ensureShadowMap();

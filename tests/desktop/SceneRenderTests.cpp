@@ -173,6 +173,32 @@ TEST_F(DesktopTest, AnObjectWhollyInStillShadowIsShadedWithoutTheSunAndLooksTheS
     EXPECT_EQ(client->stats().sunHiddenDraws, 0);
 }
 
+// A box turned an eighth round, the sun low on its left: its left face is lit, its right
+// face is turned away and drawn apart without the sun, looking as with no sun at all.
+TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
+    open(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [45, 90, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [20, 1, 20], "color": "#ffffff"}]},
+        {"name": "Box", "transform": {"position": [0, 0.5, 1.5], "rotation": [0, 45, 0]},
+         "components": [{"type": "MeshRenderer", "size": [1, 1, 1], "material": "oak"}]}
+    ]})");
+    auto faces = [&] {
+        FrameImage img = shot();
+        return std::pair{img.pixel(150, 140), img.pixel(170, 140)};
+    };
+    const auto [lit, turned] = faces();
+    EXPECT_EQ(client->stats().sunAwayDraws, 1);
+    EXPECT_EQ(client->stats().drawCalls, 3);  // the floor, and the box in two parts
+    Light* sun = obj("Sun").getComponent<Light>();
+    sun->intensity = 0;
+    const auto [litSunless, turnedSunless] = faces();
+    EXPECT_GT(brightness(lit), brightness(litSunless) + 0.1f);
+    EXPECT_NEAR(turned.r, turnedSunless.r, 1.5f / 255);
+    EXPECT_NEAR(turned.g, turnedSunless.g, 1.5f / 255);
+    EXPECT_NEAR(turned.b, turnedSunless.b, 1.5f / 255);
+}
+
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
     std::string s = R"({"objects": [

@@ -1,0 +1,119 @@
+// Which faces of a mesh an object turns away from the sun, and the order of triangles
+// that draws those apart.
+
+#include "platform/core/MeshData.h"
+#include "platform/desktop/FaceGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace hh::test {
+namespace {
+
+struct Interleaved {
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+// As the renderer uploads a mesh: position, normal and texture coordinates per vertex.
+Interleaved interleave(const MeshData& m) {
+    Interleaved out;
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3& p = m.vertices[i];
+        const Vec3& n = m.normals[i];
+        const Vec2& t = m.uvs[i];
+        out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    out.indices = m.indices;
+    return out;
+}
+
+Vec3 normalOf(const Interleaved& mesh, std::uint32_t index) {
+    const float* v = &mesh.vertices[std::size_t{index} * 8 + 3];
+    return {v[0], v[1], v[2]};
+}
+
+const Vec3 kSunFromAboveWest = glm::normalize(Vec3(-1, 1, 0));  // towards the sun
+
+TEST(FaceGroups, ABoxDrawsTheFacesTurnedFromTheSunAfterTheOthers) {
+    Interleaved box = interleave(MeshData::box({1, 1, 1}));
+    FaceGroups faces(box.vertices, box.indices);
+    ASSERT_TRUE(faces.splits());
+    const std::uint32_t away = faces.awayFrom(glm::mat3(1), kSunFromAboveWest);
+    EXPECT_FALSE(faces.allAway(away));
+
+    std::size_t toward = 0;
+    std::vector<std::uint32_t> order = faces.ordered(away, toward);
+    ASSERT_EQ(order.size(), box.indices.size());
+    // The top and the west face see the sun; the east face, the bottom and the two faces
+    // edge-on to it (n.l = 0) do not.
+    EXPECT_EQ(toward, 2u * 6);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const float nl = glm::dot(normalOf(box, order[i]), kSunFromAboveWest);
+        if (i < toward) EXPECT_GT(nl, 0) << i;
+        else EXPECT_LE(nl, 0) << i;
+    }
+    // Every triangle once, each with its corners in their order (its winding kept).
+    std::vector<std::array<std::uint32_t, 3>> before, after;
+    for (std::size_t t = 0; t < order.size(); t += 3) {
+        before.push_back({box.indices[t], box.indices[t + 1], box.indices[t + 2]});
+        after.push_back({order[t], order[t + 1], order[t + 2]});
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+}
+
+TEST(FaceGroups, TheObjectsTurnAndMirrorDecideWhichFacesAreAway) {
+    Interleaved box = interleave(MeshData::box({1, 1, 1}));
+    FaceGroups faces(box.vertices, box.indices);
+    auto towardCount = [&](const glm::mat3& normalMatrix) {
+        std::size_t toward = 0;
+        faces.ordered(faces.awayFrom(normalMatrix, Vec3(1, 0, 0)), toward);
+        return toward / 6;  // faces of two triangles
+    };
+    EXPECT_EQ(towardCount(glm::mat3(1)), 1u);
+    // Turned an eighth round the vertical, two faces see it.
+    glm::mat3 eighth(glm::rotate(Mat4(1), glm::radians(45.0f), Vec3(0, 1, 0)));
+    EXPECT_EQ(towardCount(eighth), 2u);
+    // The normal matrix of a mirrored object turns the normals with it.
+    const glm::mat3 mirrored(Mat4(glm::scale(Mat4(1), Vec3(-1, 1, 1))));
+    EXPECT_EQ(faces.awayFrom(mirrored, Vec3(1, 0, 0)), faces.awayFrom(glm::mat3(1), Vec3(-1, 0, 0)));
+}
+
+TEST(FaceGroups, CurvedSurfacesAlwaysKeepTheSunAndManyFacetsAreNotSplit) {
+    Interleaved sphere = interleave(MeshData::sphere(0.5f));
+    EXPECT_FALSE(FaceGroups(sphere.vertices, sphere.indices).splits());
+
+    // A cylinder's caps are flat, its side is not: with both caps away the side still
+    // keeps the sun, so the whole never goes without it.
+    Interleaved cylinder = interleave(MeshData::cylinder(0.5f, 1));
+    FaceGroups caps(cylinder.vertices, cylinder.indices);
+    ASSERT_TRUE(caps.splits());
+    const std::uint32_t away = caps.awayFrom(glm::mat3(1), Vec3(1, 0, 0));
+    EXPECT_NE(away, 0u);
+    EXPECT_FALSE(caps.allAway(away));
+    std::size_t toward = 0;
+    caps.ordered(away, toward);
+    EXPECT_GT(toward, 0u);
+
+    // A floor with the sun below it is all away, with it above not; more kinds of flat
+    // face than are worth a draw each leave the mesh whole.
+    Interleaved plane = interleave(MeshData::plane({2, 2}));
+    FaceGroups floor(plane.vertices, plane.indices);
+    EXPECT_TRUE(floor.allAway(floor.awayFrom(glm::mat3(1), Vec3(0, -1, 0))));
+    EXPECT_FALSE(floor.allAway(floor.awayFrom(glm::mat3(1), Vec3(0, 1, 0))));
+    Interleaved facets;
+    for (int i = 0; i <= FaceGroups::kMostGroups; ++i) {
+        const float a = static_cast<float>(i);
+        const Vec3 n = glm::normalize(Vec3(std::cos(a), 0.2f, std::sin(a)));
+        const auto base = static_cast<std::uint32_t>(facets.vertices.size() / 8);
+        for (int k = 0; k < 3; ++k) facets.vertices.insert(facets.vertices.end(), {a, float(k), 0, n.x, n.y, n.z, 0, 0});
+        facets.indices.insert(facets.indices.end(), {base, base + 1, base + 2});
+    }
+    EXPECT_FALSE(FaceGroups(facets.vertices, facets.indices).splits());
+}
+
+}  // namespace
+}  // namespace hh::test
