@@ -1,8 +1,9 @@
 #pragma once
-// Local to the desktop client: a mesh's flat faces grouped by their normal, so that the
-// faces an object turns away from the sun can be drawn without it. Each pixel of such a
-// face has n.l <= 0, which the lit shader would only test to add nothing, at the price of
-// its shadow taps and the sun's highlight; drawn apart, those faces skip both.
+// Local to the desktop client: a mesh's flat faces grouped by their normal, so that what
+// cannot light a group's faces is left out of drawing them. A group the object turns away
+// from the sun has n.l <= 0 at every pixel, so the sun (its shadow taps, its highlight)
+// adds nothing there; a lamp behind the plane of a group's rearmost corner lights none of
+// its faces. Drawn in runs of their own, such faces skip that work.
 
 #include "platform/core/Math.h"
 
@@ -24,18 +25,36 @@ public:
 
     // False when there is nothing to split: no flat face, or too many kinds of them.
     bool splits() const { return !normals_.empty(); }
+    std::size_t groups() const { return normals_.size(); }
+    bool curved() const { return curved_; }
     // Bit g is set when group g, its normals turned by normalMatrix, faces away from the
     // direction towards the sun. Curved triangles always count as facing it.
     std::uint32_t awayFrom(const glm::mat3& normalMatrix, const Vec3& towardSun) const;
     // Every group away and no curved triangle: the whole mesh can go without the sun.
     bool allAway(std::uint32_t away) const;
-    // The triangles facing the sun (curved ones included) first, then those away from it;
-    // toward is the count of indices of the first part.
-    std::vector<std::uint32_t> ordered(std::uint32_t away, std::size_t& toward) const;
+    // True when a lamp at this point of the mesh's own space lights no face of group g:
+    // it lies on or behind the plane through the group's rearmost corner. (The sign of
+    // n.l is the same in the mesh's space as in the world's, however the object is
+    // turned, scaled or mirrored.)
+    bool behind(std::size_t g, const Vec3& lamp) const { return glm::dot(normals_[g], lamp) <= rear_[g]; }
+    // The area of group g's faces and their middle (weighted by area), in the mesh's space.
+    float area(std::size_t g) const { return area_[g]; }
+    Vec3 middle(std::size_t g) const { return middle_[g]; }
+
+    // The triangles sorted into runs by class: group g's have classOf[g], curved ones
+    // curvedClass. Runs come in the order of their class, each triangle as it was wound.
+    struct Run {
+        int cls;
+        std::size_t first, count;  // in indices
+    };
+    std::vector<std::uint32_t> ordered(const std::vector<int>& classOf, int curvedClass, std::vector<Run>& runs) const;
 
 private:
-    std::vector<Vec3> normals_;   // one per group
-    std::vector<int> groupOf_;    // per triangle: its group, or -1 for a curved one
+    std::vector<Vec3> normals_;  // one per group
+    std::vector<float> rear_;    // per group: the least n.p over its corners
+    std::vector<float> area_;
+    std::vector<Vec3> middle_;
+    std::vector<int> groupOf_;   // per triangle: its group, or -1 for a curved one
     std::vector<std::uint32_t> indices_;
     bool curved_ = false;
 };

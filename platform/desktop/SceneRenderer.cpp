@@ -268,6 +268,10 @@ Vec3 linearish(const Color& c, float intensity) {
     return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * intensity;
 }
 
+// Below this many pixels of the screen (its bounding sphere's disc) an object is drawn
+// whole: a draw more costs the driver's main thread more than its shading would save.
+constexpr float kLeastSplitPixels = 20000;
+
 struct PointLight {
     Vec3 position;
     Vec3 color;
@@ -506,15 +510,14 @@ void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
     g.fineFaces = FaceGroups(vertices, fine);
 }
 
-const SceneRenderer::GpuMesh::SunSplit& SceneRenderer::sunSplit(GpuMesh& g, bool fine, std::uint32_t away) {
-    auto [it, fresh] = (fine ? g.fineSplits : g.splits).try_emplace(away);
+const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::faceSplit(GpuMesh& g, bool fine, std::uint64_t key,
+                                                                  const std::vector<int>& classOf, int curvedClass) {
+    auto [it, fresh] = (fine ? g.fineSplits : g.splits).try_emplace(key);
     if (!fresh) return it->second;
-    std::size_t toward = 0;
-    std::vector<std::uint32_t> indices = (fine ? g.fineFaces : g.faces).ordered(away, toward);
+    std::vector<std::uint32_t> indices = (fine ? g.fineFaces : g.faces).ordered(classOf, curvedClass, it->second.runs);
     glGenVertexArrays(1, &it->second.vao);
     glGenBuffers(1, &it->second.ibo);
     bindTriangles(it->second.vao, fine ? g.fineVbo : g.vbo, it->second.ibo, indices);
-    it->second.toward = static_cast<GLsizei>(toward);
     return it->second;
 }
 
@@ -754,7 +757,9 @@ void SceneRenderer::draw(World& world, int width, int height) {
         return;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProjection = cam->projectionMatrix(aspect) * cam->viewMatrix();
+    const Mat4 projection = cam->projectionMatrix(aspect);
+    const Mat4 viewProjection = projection * cam->viewMatrix();
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height) * projection[1][1];  // at unit distance
     const Frustum frustum(viewProjection);
     const Vec3 camPos = cam->transform().position();
 
@@ -904,39 +909,75 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (v.vertexLamps && !it.mesh->fineMade)
             if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
         const bool fine = v.vertexLamps && it.mesh->fineCount > 0;
-        Mat4 normal4 = glm::transpose(glm::inverse(it.model));
-        glm::mat3 normal(normal4);
+        const Mat4 toObject = glm::inverse(it.model);
+        const glm::mat3 normal(glm::transpose(toObject));
 
-        // The faces turned away from the sun go without it: the whole mesh when all are, else
-        // in a draw of their own where the rest samples the shadow map (without shadows, the
-        // sun's share of a pixel costs less than a draw more).
+        // What each group of flat faces can do without: the sun where the group is turned
+        // from it, the lamps behind its plane. Curved faces keep everything.
         const FaceGroups& faces = fine ? it.mesh->fineFaces : it.mesh->faces;
-        std::uint32_t away = 0;
-        if (v.sun && !v.vertexSun && faces.splits()) away = faces.awayFrom(normal, sunDir);
-        Variant awayVariant = v;
-        awayVariant.sun = false;
-        awayVariant.shadowTaps = 0;
-        if (away && faces.allAway(away)) {
-            v = awayVariant;
-            ++stats_.sunAwayDraws;
+        const std::uint32_t allLamps = (1u << count) - 1;
+        struct Need {
+            bool sun;
+            std::uint32_t lamps;  // bits over the chosen lamps
+            bool operator==(const Need&) const = default;
+        };
+        std::array<Need, FaceGroups::kMostGroups + 1> needs{};
+        const std::size_t groups = faces.splits() ? faces.groups() : 0;
+        const std::uint32_t away = v.sun && !v.vertexSun && groups ? faces.awayFrom(normal, sunDir) : 0;
+        std::array<Vec3, kMaxPointLights> lampHere{};
+        for (int k = 0; k < count; ++k)
+            lampHere[static_cast<std::size_t>(k)] =
+                Vec3(toObject * Vec4(points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)].position, 1));
+        Need all{false, 0};  // what the mesh as a whole needs
+        for (std::size_t g = 0; g < groups; ++g) {
+            Need& n = needs[g];
+            n.sun = v.sun && !(away >> g & 1u);
+            for (int k = 0; k < count; ++k)
+                if (!faces.behind(g, lampHere[static_cast<std::size_t>(k)])) n.lamps |= 1u << k;
+            all.sun = all.sun || n.sun;
+            all.lamps |= n.lamps;
         }
-        if (!v.shadowTaps) away = 0;
+        if (!groups || faces.curved()) all = {v.sun, allLamps};
 
-        std::array<Vec3, kMaxPointLights> pos{}, col{};
-        std::array<float, kMaxPointLights> invRange2{};
-        for (int k = 0; k < count; ++k) {
-            auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
-            pos[static_cast<std::size_t>(k)] = pl.position;
-            col[static_cast<std::size_t>(k)] = pl.color;
-            invRange2[static_cast<std::size_t>(k)] = 1.0f / (pl.range * pl.range);
+        // A group gets a run of its own where that pays for the draw it adds: where the
+        // camera sees its faces (it is in front of the group's plane), they cover enough of
+        // the screen, and they can spare the sun's shadow taps or per-pixel lamps. The
+        // other groups go with the curved faces in a run that has what any group needs.
+        const Vec3 camHere = Vec3(toObject * Vec4(camPos, 1));
+        const float areaScale = std::pow(std::abs(glm::determinant(glm::mat3(it.model))), 2.0f / 3.0f);
+        std::array<bool, FaceGroups::kMostGroups> own{};
+        bool split = false;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const Vec3 middle = Vec3(it.model * Vec4(faces.middle(g), 1));
+            const float d2 = std::max(glm::dot(middle - camPos, middle - camPos), 1e-4f);
+            const float pixels = faces.area(g) * areaScale * pixelsPerUnit * pixelsPerUnit / d2;
+            const Need& n = needs[g];
+            const bool spares = (v.shadowTaps && n.sun != all.sun) || (!v.vertexLamps && n.lamps != all.lamps);
+            own[g] = spares && pixels >= kLeastSplitPixels && !faces.behind(g, camHere);
+            split = split || own[g];
         }
+
         // Material colours are written encoded: as they are for shading in that space.
         Vec3 albedo = v.textured ? Vec3(1) : v.gammaSpace ? Vec3(m.color.r, m.color.g, m.color.b) : linearish(m.color, 1);
         Vec3 emission = v.gammaSpace ? Vec3(m.emission.r, m.emission.g, m.emission.b) : linearish(m.emission, 1);
         const float smoothness = clamp01(m.smoothness);
-        auto issue = [&](const Variant& variant, GLuint vao, GLsizei first, GLsizei indices) {
+        auto issue = [&](const Need& need, GLuint vao, std::size_t first, std::size_t indices) {
+            Variant variant = v;
+            variant.sun = need.sun;
+            if (!need.sun) variant.shadowTaps = 0;
+            std::array<Vec3, kMaxPointLights> pos{}, col{};
+            std::array<float, kMaxPointLights> invRange2{};
+            variant.points = 0;
+            for (int k = 0; k < count; ++k) {
+                if (!(need.lamps >> k & 1u)) continue;
+                auto& pl = points[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)].second)];
+                const auto slot = static_cast<std::size_t>(variant.points++);
+                pos[slot] = pl.position;
+                col[slot] = pl.color;
+                invRange2[slot] = 1.0f / (pl.range * pl.range);
+            }
             const LitProgram* p = litFor(variant);
-            if (!p || indices <= 0) return;
+            if (!p || indices == 0) return;
             use(*p);
             const LitUniforms& lu = p->u;
             if (variant.points) {
@@ -944,7 +985,9 @@ void SceneRenderer::draw(World& world, int width, int height) {
                 glUniform3fv(lu.pointColor, variant.points, &col[0].x);
                 glUniform1fv(lu.pointInvRange2, variant.points, invRange2.data());
             }
+            stats_.lightsUsed += variant.points;
             if (variant.shadowTaps) ++stats_.shadowedDraws;
+            if (v.sun && !need.sun) ++stats_.sunAwayDraws;
             glUniformMatrix4fv(lu.model, 1, GL_FALSE, &it.model[0][0]);
             glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
             glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
@@ -953,25 +996,41 @@ void SceneRenderer::draw(World& world, int width, int height) {
             glUniform1f(lu.specularStrength, smoothness * 0.6f);
             glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
             glBindVertexArray(vao);
-            glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
-            stats_.triangles += indices / 3;  // of the cut mesh, when that is drawn
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+            stats_.triangles += static_cast<int>(indices / 3);  // of the cut mesh, when that is drawn
             ++stats_.drawCalls;
         };
         glBindSampler(0, v.gammaSpace && v.textured ? encodedSampler_ : 0);
         if (v.textured) glBindTexture(GL_TEXTURE_2D, texture);
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        const GLsizei total = fine ? it.mesh->fineCount : it.mesh->count;
-        stats_.lightsUsed += count;
-        if (away) {
-            const GpuMesh::SunSplit& split = sunSplit(*it.mesh, fine, away);
-            issue(v, split.vao, 0, split.toward);
-            issue(awayVariant, split.vao, split.toward, total - split.toward);
-            ++stats_.sunAwayDraws;
-        } else {
-            issue(v, fine ? it.mesh->fineVao : it.mesh->vao, 0, total);
+        if (!split) {
+            issue(all, fine ? it.mesh->fineVao : it.mesh->vao, 0, static_cast<std::size_t>(fine ? it.mesh->fineCount : it.mesh->count));
+            return;
         }
+        // The groups with the same needs share a class, numbered in the order they first
+        // appear after the shared run's (0). The order of triangles for these classes is
+        // made once and kept.
+        std::array<Need, FaceGroups::kMostGroups + 1> classNeed{};
+        int classes = 0;
+        auto classFor = [&](const Need& n) {
+            for (int c = 0; c < classes; ++c)
+                if (classNeed[static_cast<std::size_t>(c)] == n) return c;
+            classNeed[static_cast<std::size_t>(classes)] = n;
+            return classes++;
+        };
+        const int shared = classFor(all);
+        std::vector<int> classOf(groups);
+        std::uint64_t key = 0;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const Need& n = needs[g];
+            classOf[g] = own[g] ? classFor({v.shadowTaps ? n.sun : all.sun, v.vertexLamps ? all.lamps : n.lamps}) : shared;
+            key |= static_cast<std::uint64_t>(classOf[g]) << (4 * g);
+        }
+        const int curvedClass = shared;
+        const GpuMesh::FaceSplit& fs = faceSplit(*it.mesh, fine, key, classOf, curvedClass);
+        for (const FaceGroups::Run& run : fs.runs) issue(classNeed[static_cast<std::size_t>(run.cls)], fs.vao, run.first, run.count);
     };
     if (settings_.constantColour) {
         glUseProgram(flat_);

@@ -59,7 +59,7 @@ public:
         int shadowedDraws = 0;   // draws that sample the shadow map
         int shadowCasters = 0;   // objects drawn into the shadow map this frame
         int sunHiddenDraws = 0;  // draws wholly in the still casters' shadow: no sun, no taps
-        int sunAwayDraws = 0;    // draws of faces turned away from the sun: no sun, no taps
+        int sunAwayDraws = 0;    // draws of faces turned from the sun where it shines: no sun, no taps
     };
     const Stats& stats() const { return stats_; }
 
@@ -74,14 +74,15 @@ private:
         GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
         bool fineMade = false;
         // Its flat faces by normal (of the mesh, and of its cut form), and the orders of its
-        // triangles made so far that put those turned away from the sun last, by which
-        // groups are turned away; each on its own index buffer over the same vertices.
-        struct SunSplit {
+        // triangles made so far that put the groups with the same needs (of the sun, of
+        // lamps) in runs, by which groups share a class; each on its own index buffer over
+        // the same vertices.
+        struct FaceSplit {
             GLuint vao = 0, ibo = 0;
-            GLsizei toward = 0;
+            std::vector<FaceGroups::Run> runs;
         };
         FaceGroups faces, fineFaces;
-        std::unordered_map<std::uint32_t, SunSplit> splits, fineSplits;
+        std::unordered_map<std::uint64_t, FaceSplit> splits, fineSplits;
     };
     struct GpuTexture {
         std::weak_ptr<const TextureImage> source;
@@ -93,8 +94,10 @@ private:
     static void bindVertices(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<float>& vertices,
                              const std::vector<std::uint32_t>& indices);
     static void bindTriangles(GLuint vao, GLuint vbo, GLuint ibo, const std::vector<std::uint32_t>& indices);
-    // The mesh's (or its cut form's) order for these groups turned away, made on first use.
-    const GpuMesh::SunSplit& sunSplit(GpuMesh& g, bool fine, std::uint32_t away);
+    // The mesh's (or its cut form's) order for these classes of its groups (key: the
+    // classes, four bits each), made on first use.
+    const GpuMesh::FaceSplit& faceSplit(GpuMesh& g, bool fine, std::uint64_t key, const std::vector<int>& classOf,
+                                        int curvedClass);
     static void releaseMesh(GpuMesh& g);
     static void releaseSplits(GpuMesh& g);
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);

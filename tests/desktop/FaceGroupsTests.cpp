@@ -8,6 +8,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace hh::test {
 namespace {
 
@@ -36,6 +40,17 @@ Vec3 normalOf(const Interleaved& mesh, std::uint32_t index) {
 
 const Vec3 kSunFromAboveWest = glm::normalize(Vec3(-1, 1, 0));  // towards the sun
 
+// The order that puts the groups away from the sun (class 1) after the others (class 0,
+// curved faces too); toward is the count of indices before them.
+std::vector<std::uint32_t> awayLast(const FaceGroups& faces, std::uint32_t away, std::size_t& toward) {
+    std::vector<int> classOf;
+    for (std::size_t g = 0; g < faces.groups(); ++g) classOf.push_back(away >> g & 1u ? 1 : 0);
+    std::vector<FaceGroups::Run> runs;
+    std::vector<std::uint32_t> order = faces.ordered(classOf, 0, runs);
+    toward = !runs.empty() && runs.front().cls == 0 ? runs.front().count : 0;
+    return order;
+}
+
 TEST(FaceGroups, ABoxDrawsTheFacesTurnedFromTheSunAfterTheOthers) {
     Interleaved box = interleave(MeshData::box({1, 1, 1}));
     FaceGroups faces(box.vertices, box.indices);
@@ -44,7 +59,7 @@ TEST(FaceGroups, ABoxDrawsTheFacesTurnedFromTheSunAfterTheOthers) {
     EXPECT_FALSE(faces.allAway(away));
 
     std::size_t toward = 0;
-    std::vector<std::uint32_t> order = faces.ordered(away, toward);
+    std::vector<std::uint32_t> order = awayLast(faces, away, toward);
     ASSERT_EQ(order.size(), box.indices.size());
     // The top and the west face see the sun; the east face, the bottom and the two faces
     // edge-on to it (n.l = 0) do not.
@@ -70,7 +85,7 @@ TEST(FaceGroups, TheObjectsTurnAndMirrorDecideWhichFacesAreAway) {
     FaceGroups faces(box.vertices, box.indices);
     auto towardCount = [&](const glm::mat3& normalMatrix) {
         std::size_t toward = 0;
-        faces.ordered(faces.awayFrom(normalMatrix, Vec3(1, 0, 0)), toward);
+        awayLast(faces, faces.awayFrom(normalMatrix, Vec3(1, 0, 0)), toward);
         return toward / 6;  // faces of two triangles
     };
     EXPECT_EQ(towardCount(glm::mat3(1)), 1u);
@@ -80,6 +95,31 @@ TEST(FaceGroups, TheObjectsTurnAndMirrorDecideWhichFacesAreAway) {
     // The normal matrix of a mirrored object turns the normals with it.
     const glm::mat3 mirrored(Mat4(glm::scale(Mat4(1), Vec3(-1, 1, 1))));
     EXPECT_EQ(faces.awayFrom(mirrored, Vec3(1, 0, 0)), faces.awayFrom(glm::mat3(1), Vec3(-1, 0, 0)));
+}
+
+// A lamp lights a face only from in front of its plane: beside a box it reaches the faces
+// turned to it and none of the others.
+TEST(FaceGroups, ALampBehindAGroupsPlaneLightsNoneOfItsFaces) {
+    Interleaved box = interleave(MeshData::box({1, 1, 1}));
+    FaceGroups faces(box.vertices, box.indices);
+    auto litBy = [&](const Vec3& lamp) {
+        int lit = 0;
+        for (std::size_t g = 0; g < faces.groups(); ++g) lit += faces.behind(g, lamp) ? 0 : 1;
+        // The same count from the faces themselves: those with n.l > 0 somewhere.
+        std::vector<Vec3> facing;
+        for (std::uint32_t i : box.indices) {
+            const Vec3 p(box.vertices[i * 8], box.vertices[i * 8 + 1], box.vertices[i * 8 + 2]);
+            const Vec3 n = normalOf(box, i);
+            if (glm::dot(n, lamp - p) > 0 && std::find(facing.begin(), facing.end(), n) == facing.end()) facing.push_back(n);
+        }
+        EXPECT_EQ(static_cast<std::size_t>(lit), facing.size());
+        return lit;
+    };
+    EXPECT_EQ(litBy({2, 0, 0}), 1);
+    EXPECT_EQ(litBy({2, 2, 0}), 2);
+    EXPECT_EQ(litBy({2, 2, 2}), 3);
+    EXPECT_EQ(litBy({0, 0.5f, 0}), 0);  // in the plane of the top: n.l = 0 everywhere on it
+    EXPECT_EQ(litBy({0, 0, 0}), 0);     // inside: every face is turned from it
 }
 
 TEST(FaceGroups, CurvedSurfacesAlwaysKeepTheSunAndManyFacetsAreNotSplit) {
@@ -95,7 +135,7 @@ TEST(FaceGroups, CurvedSurfacesAlwaysKeepTheSunAndManyFacetsAreNotSplit) {
     EXPECT_NE(away, 0u);
     EXPECT_FALSE(caps.allAway(away));
     std::size_t toward = 0;
-    caps.ordered(away, toward);
+    awayLast(caps, away, toward);
     EXPECT_GT(toward, 0u);
 
     // A floor with the sun below it is all away, with it above not; more kinds of flat

@@ -174,22 +174,25 @@ TEST_F(DesktopTest, AnObjectWhollyInStillShadowIsShadedWithoutTheSunAndLooksTheS
 }
 
 // A box turned an eighth round, the sun low on its left: its left face is lit, its right
-// face is turned away and drawn apart without the sun, looking as with no sun at all.
+// face is turned away and drawn apart without the sun, looking as with no sun at all. (In
+// a window large enough for the box to be worth a draw more.)
 TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
     open(R"({"objects": [
         {"name": "Camera", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera", "clearColor": "#000000"}]},
         {"name": "Sun", "transform": {"rotation": [45, 90, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
         {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [20, 1, 20], "color": "#ffffff"}]},
-        {"name": "Box", "transform": {"position": [0, 0.5, 1.5], "rotation": [0, 45, 0]},
-         "components": [{"type": "MeshRenderer", "size": [1, 1, 1], "material": "oak"}]}
-    ]})");
+        {"name": "Box", "transform": {"position": [0, 1, 1.5], "rotation": [0, 45, 0]},
+         "components": [{"type": "MeshRenderer", "size": [2, 2, 2], "material": "oak"}]}
+    ]})",
+         640, 480);
     auto faces = [&] {
         FrameImage img = shot();
-        return std::pair{img.pixel(150, 140), img.pixel(170, 140)};
+        return std::pair{img.pixel(275, 240), img.pixel(365, 240)};
     };
     const auto [lit, turned] = faces();
     EXPECT_EQ(client->stats().sunAwayDraws, 1);
     EXPECT_EQ(client->stats().drawCalls, 3);  // the floor, and the box in two parts
+    EXPECT_EQ(client->stats().shadowedDraws, 2);  // the floor and the box's sunny side
     Light* sun = obj("Sun").getComponent<Light>();
     sun->intensity = 0;
     const auto [litSunless, turnedSunless] = faces();
@@ -197,6 +200,34 @@ TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
     EXPECT_NEAR(turned.r, turnedSunless.r, 1.5f / 255);
     EXPECT_NEAR(turned.g, turnedSunless.g, 1.5f / 255);
     EXPECT_NEAR(turned.b, turnedSunless.b, 1.5f / 255);
+}
+
+// Lamps behind a wall reach it, but light only its far side: the near face is drawn
+// without them and looks as it does with them switched off.
+TEST_F(DesktopTest, LampsBehindAWallAreLeftOutOfItsNearFace) {
+    std::string scene = R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Wall", "transform": {"position": [0, 0, 3], "rotation": [0, 20, 0], "scale": [1.5, 1, 1]},
+         "components": [{"type": "MeshRenderer", "size": [3, 4, 0.1], "material": "oak"}]},
+        {"name": "Front", "transform": {"position": [0.5, 0.5, 1.5]},
+         "components": [{"type": "Light", "kind": "Point", "range": 4, "intensity": 0.6}]})";
+    for (int i = 0; i < 3; ++i)
+        scene += R"(, {"name": "Behind)" + std::to_string(i) + R"(", "transform": {"position": [)" + std::to_string(-1 + i) +
+                 R"(, 0, 4]}, "components": [{"type": "Light", "kind": "Point", "range": 4, "intensity": 0.6}]})";
+    open(scene + "]}");
+    const Color lit = shot().pixel(160, 120);
+    // In two runs: the near face with the front lamp, the rest (out of sight) with all four.
+    EXPECT_EQ(client->stats().drawCalls, 2);
+    EXPECT_EQ(client->stats().lightsUsed, 5);
+    for (int i = 0; i < 3; ++i) obj("Behind" + std::to_string(i)).setActive(false);
+    const Color alone = shot().pixel(160, 120);
+    EXPECT_EQ(client->stats().lightsUsed, 1);
+    EXPECT_NEAR(lit.r, alone.r, 1.5f / 255);
+    EXPECT_NEAR(lit.g, alone.g, 1.5f / 255);
+    EXPECT_NEAR(lit.b, alone.b, 1.5f / 255);
+    obj("Front").setActive(false);
+    EXPECT_GT(brightness(alone), brightness(shot().pixel(160, 120)) + 0.05f);
 }
 
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
