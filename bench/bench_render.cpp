@@ -146,6 +146,7 @@ void BM_HouseFrameInWindow(benchmark::State& state) {
     state.counters["shadowedDraws"] = s.shadowedDraws;
     state.counters["shadowCasters"] = s.shadowCasters;
     state.counters["sunHiddenDraws"] = s.sunHiddenDraws;
+    state.counters["sunAwayDraws"] = s.sunAwayDraws;
     state.SetLabel(s.renderer);
 }
 BENCHMARK(BM_HouseFrameInWindow)
