@@ -268,8 +268,9 @@ Vec3 linearish(const Color& c, float intensity) {
     return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * intensity;
 }
 
-// Below this many pixels of the screen (its bounding sphere's disc) an object is drawn
-// whole: a draw more costs the driver's main thread more than its shading would save.
+// Below this many pixels of the screen (a group's area over its squared distance) a group
+// of faces gets no run of its own: a draw more costs the driver's main thread more than the
+// shading it would spare.
 constexpr float kLeastSplitPixels = 20000;
 
 struct PointLight {
@@ -533,7 +534,7 @@ void SceneRenderer::releaseMesh(GpuMesh& g) {
 
 void SceneRenderer::releaseSplits(GpuMesh& g) {
     for (auto* splits : {&g.splits, &g.fineSplits}) {
-        for (auto& [away, s] : *splits) {
+        for (auto& [key, s] : *splits) {
             glDeleteVertexArrays(1, &s.vao);
             glDeleteBuffers(1, &s.ibo);
         }
