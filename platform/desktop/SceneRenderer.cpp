@@ -513,8 +513,13 @@ void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
 
 const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::faceSplit(GpuMesh& g, bool fine, std::uint64_t key,
                                                                   const std::vector<int>& classOf, int curvedClass) {
-    auto [it, fresh] = (fine ? g.fineSplits : g.splits).try_emplace(key);
-    if (!fresh) return it->second;
+    auto& splits = fine ? g.fineSplits : g.splits;
+    if (auto found = splits.find(key); found != splits.end()) return found->second;
+    // A mesh that moves among the lamps keeps meeting new classes of its groups: the
+    // orders kept for it are dropped once there are many.
+    constexpr std::size_t kMostKept = 32;
+    if (splits.size() >= kMostKept) dropSplits(splits);
+    auto it = splits.try_emplace(key).first;
     std::vector<std::uint32_t> indices = (fine ? g.fineFaces : g.faces).ordered(classOf, curvedClass, it->second.runs);
     glGenVertexArrays(1, &it->second.vao);
     glGenBuffers(1, &it->second.ibo);
@@ -533,13 +538,16 @@ void SceneRenderer::releaseMesh(GpuMesh& g) {
 }
 
 void SceneRenderer::releaseSplits(GpuMesh& g) {
-    for (auto* splits : {&g.splits, &g.fineSplits}) {
-        for (auto& [key, s] : *splits) {
-            glDeleteVertexArrays(1, &s.vao);
-            glDeleteBuffers(1, &s.ibo);
-        }
-        splits->clear();
+    dropSplits(g.splits);
+    dropSplits(g.fineSplits);
+}
+
+void SceneRenderer::dropSplits(std::unordered_map<std::uint64_t, GpuMesh::FaceSplit>& splits) {
+    for (auto& [key, s] : splits) {
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.ibo);
     }
+    splits.clear();
 }
 
 GLuint SceneRenderer::textureFor(const std::shared_ptr<const TextureImage>& t) {

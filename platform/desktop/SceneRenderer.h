@@ -100,6 +100,7 @@ private:
                                         int curvedClass);
     static void releaseMesh(GpuMesh& g);
     static void releaseSplits(GpuMesh& g);
+    static void dropSplits(std::unordered_map<std::uint64_t, GpuMesh::FaceSplit>& splits);
     GLuint textureFor(const std::shared_ptr<const TextureImage>& t);
     void collectGarbage();
     bool ensureShadowMap();
