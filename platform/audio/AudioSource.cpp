@@ -1,6 +1,5 @@
 #include "platform/audio/AudioSource.h"
 
-#include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -81,27 +80,8 @@ void AudioSource::audioStep(AudioSystem& a, float scaledDt, float realDt) {
 
 void AudioSource::pushVolumes(AudioSystem& a) {
     if (!main_.active && shots_.empty()) return;  // nothing that plays to tell
-    const AudioListener* l = a.listener();
-    Heard now;
-    now.valid = true;
-    now.stamp = transform().changeStamp();
-    now.listenerStamp = l ? l->transform().changeStamp() : 0;
-    now.listeners = a.listenersChanged();
-    now.volume = volume;
-    now.spatialBlend = spatialBlend;
-    now.minDistance = minDistance;
-    now.maxDistance = maxDistance;
-    now.master = a.masterVolume();
-    const Heard& h = heard_;
-    if (!(h.valid && h.stamp == now.stamp && h.listenerStamp == now.listenerStamp && h.listeners == now.listeners &&
-          h.volume == now.volume && h.spatialBlend == now.spatialBlend && h.minDistance == now.minDistance &&
-          h.maxDistance == now.maxDistance && h.master == now.master)) {
-        const Vec3 at = transform().position();
-        now.heardVolume = volumeAt(*this, a, at);
-        now.pan = a.panOf(at, spatialBlend);
-        heard_ = now;
-    }
-    const float v = heard_.heardVolume, pan = heard_.pan;
+    const Vec3 at = transform().position();
+    const float v = volumeAt(*this, a, at), pan = a.panOf(at, spatialBlend);
     a.push(main_, v, pan);
     for (auto& s : shots_) a.push(s, v * s.scale, pan);
 }

@@ -19,7 +19,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Component.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace hh {
@@ -60,15 +59,6 @@ private:
 
     Voice main_;
     std::vector<Voice> shots_;
-    // The volume and pan last worked out and what they came from: the same source and
-    // listener poses and settings give them again.
-    struct Heard {
-        bool valid = false;
-        std::uint64_t stamp = 0, listenerStamp = 0, listeners = 0;
-        float volume = 0, spatialBlend = 0, minDistance = 0, maxDistance = 0, master = 0;
-        float heardVolume = 0, pan = 0;
-    };
-    Heard heard_;
 };
 
 }  // namespace hh

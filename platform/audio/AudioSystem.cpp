@@ -84,12 +84,8 @@ void AudioSystem::add(AudioSource& s) {
 void AudioSystem::remove(AudioSource& s) { std::erase(sources_, &s); }
 void AudioSystem::add(AudioListener& l) {
     if (std::find(listeners_.begin(), listeners_.end(), &l) == listeners_.end()) listeners_.push_back(&l);
-    ++listenersChanged_;
 }
-void AudioSystem::remove(AudioListener& l) {
-    std::erase(listeners_, &l);
-    ++listenersChanged_;
-}
+void AudioSystem::remove(AudioListener& l) { std::erase(listeners_, &l); }
 
 AudioBackend::ClipHandle AudioSystem::handleOf(const std::shared_ptr<const AudioClip>& clip) {
     auto it = uploaded_.find(clip.get());

@@ -12,7 +12,6 @@
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,7 +62,6 @@ public:
     // to the left, +1 straight to the right; 0 without a listener or at the listener.
     float panOf(const Vec3& p, float blend) const;
     bool frozen() const;  // the time scale is 0
-    std::uint64_t listenersChanged() const { return listenersChanged_; }  // counts joins and leaves
 
     // For sources and listeners.
     void add(AudioSource& s);
@@ -94,7 +92,6 @@ private:
     std::vector<AudioListener*> listeners_;
     std::vector<PointVoice> points_;
     float master_ = 1;
-    std::uint64_t listenersChanged_ = 0;
 };
 
 }  // namespace hh
