@@ -258,7 +258,7 @@ void Animator::blendFade(float dt) {
 }
 
 void Animator::inverseKinematicsPass() {
-    object().forEachActiveComponent([](Component& c) { c.onAnimatorIK(0); });
+    object().animatorIK(0);
     if (!isActiveAndEnabled()) return;
     applied_ = lookAt_;
     lookAt_.weight = 0;
@@ -277,7 +277,8 @@ void Animator::turnHead() {
     }
     Quat local = headRest_;
     const float w = clamp01(applied_.weight) * clamp01(applied_.head);
-    const Vec3 dir = applied_.position - t.position();
+    Vec3 dir{0, 0, 0};
+    if (w > 0) dir = applied_.position - t.position();  // unturned, the head's place is not needed
     if (w > 0 && glm::length(dir) > 1e-5f) {
         const Quat parent = t.parent() ? t.parent()->rotation() : kIdentity;
         const Quat rest = parent * headRest_;

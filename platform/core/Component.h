@@ -95,15 +95,16 @@ public:
     virtual void onGui() {}
     virtual void onAnimatorIK(int /*layer*/) {}
 
-    // The frame steps a component class overrides (update, lateUpdate, onGui): the frame
-    // loop visits only components that have them. Classes made by type (addComponent,
-    // the registry) are known exactly; others are visited for all three.
-    enum FrameStep : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kEveryStep = 7 };
+    // The frame steps a component class overrides (update, lateUpdate, onGui, onAnimatorIK):
+    // the frame loop and the animators visit only components that have them. Classes made
+    // by type (addComponent, the registry) are known exactly; others are visited for all.
+    enum FrameStep : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kAnimatorIK = 8, kEveryStep = 15 };
     template <class T>
     static constexpr std::uint8_t frameStepsOf() {
         return (std::is_same_v<decltype(&T::update), void (Component::*)()> ? 0 : kUpdate) |
                (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()> ? 0 : kLateUpdate) |
-               (std::is_same_v<decltype(&T::onGui), void (Component::*)()> ? 0 : kGui);
+               (std::is_same_v<decltype(&T::onGui), void (Component::*)()> ? 0 : kGui) |
+               (std::is_same_v<decltype(&T::onAnimatorIK), void (Component::*)(int)> ? 0 : kAnimatorIK);
     }
     template <class T>
     void takeFrameStepsOf() {

@@ -106,4 +106,12 @@ void Object::forEachActiveComponent(const std::function<void(Component&)>& f) {
     }
 }
 
+void Object::animatorIK(int layer) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (!(components_[i]->frameSteps_ & Component::kAnimatorIK)) continue;
+        auto keep = components_[i];
+        if (keep->activeState_ && !keep->destroyed_) keep->onAnimatorIK(layer);
+    }
+}
+
 }  // namespace hh

@@ -71,6 +71,8 @@ public:
 
     // Calls f on every component that is enabled and active (for contacts, pause ...).
     void forEachActiveComponent(const std::function<void(Component&)>& f);
+    // onAnimatorIK on every enabled and active component whose class has it.
+    void animatorIK(int layer);
 
     Ref<Object> ref() { return Ref<Object>(this); }
 

@@ -15,9 +15,11 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }  // NOLINT: implicit, like a pointer
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : weak_(other.weakPtr()) {}
+    Ref(const Ref<U>& other) : weak_(other.weakPtr()), target_(other.target_) {}
 
-    T* get() const { return weak_.lock().get(); }  // null when gone
+    // The target is kept beside the weak pointer: asking whether it lives is a plain read
+    // of the count, where lock() would take and give back a share (two atomic updates).
+    T* get() const { return weak_.expired() ? nullptr : target_; }  // null when gone
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !weak_.expired(); }
@@ -26,10 +28,12 @@ public:
     void reset(T* target = nullptr) {
         if (!target) {
             weak_.reset();
+            target_ = nullptr;
             return;
         }
         auto owner = target->weak_from_this().lock();
         weak_ = owner ? std::shared_ptr<T>(owner, target) : std::shared_ptr<T>();
+        target_ = owner ? target : nullptr;
     }
 
     // Same target (both gone counts as equal).
@@ -43,7 +47,11 @@ public:
     const std::weak_ptr<T>& weakPtr() const { return weak_; }
 
 private:
+    template <class U>
+    friend class Ref;
+
     std::weak_ptr<T> weak_;
+    T* target_ = nullptr;  // meaningful only while weak_ has not expired
 };
 
 }  // namespace hh

@@ -236,10 +236,9 @@ bool PhysicsWorld::Impl::findOverlaps() {
         btCollisionObject* o = t->object.get();
         bool test = everything || !t->seen || o->getWorldTransform() != t->seenPose;
         if (!test) {
-            btVector3 lo, hi;
-            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            // Same pose and shapes as when last tested: the same bounds.
             for (const auto& box : sweptBounds)
-                if (overlap(lo, hi, box)) {
+                if (overlap(t->volumeLo, t->volumeHi, box)) {
                     test = true;
                     break;
                 }
@@ -248,6 +247,7 @@ bool PhysicsWorld::Impl::findOverlaps() {
         tested = true;
         t->seen = true;
         t->seenPose = o->getWorldTransform();
+        o->getCollisionShape()->getAabb(t->seenPose, t->volumeLo, t->volumeHi);
         OverlapCallback cb(o);
         dynamics.contactTest(o, cb);
         std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) { return x.first->id < y.first->id; });

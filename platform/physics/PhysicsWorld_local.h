@@ -118,6 +118,7 @@ struct Actor {
     btTransform seenPose = btTransform::getIdentity();
     btVector3 seenLo{0, 0, 0}, seenHi{0, 0, 0};
     std::vector<std::pair<Actor*, int>> overlaps;  // the other actor and its collider's index
+    btVector3 volumeLo{0, 0, 0}, volumeHi{0, 0, 0};  // a volume's bounds at seenPose, with the shapes as then
     RestMemo kinematicRest;  // a kinematic body's velocities from a pose it kept
     RestMemo predictedRest;  // a dynamic body's predicted pose without speed
     RestMemo startVelocity;  // a kinematic body's velocities at the start of the step, from its two poses

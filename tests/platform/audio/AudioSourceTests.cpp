@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace hh::test {
 namespace {
 
@@ -137,6 +139,42 @@ TEST_F(AudioSourceTest, DistanceFadesSpatialSources) {
         radio->transform().setPosition({0, 0, c.distance});
         world.step(kStep);
         EXPECT_NEAR(backend->voices.at(1).volume, c.expected, 1e-5f);
+    }
+}
+
+// A source standing still is heard anew when what it is heard from changes: the listener
+// moving or turning, a parent of the source moving, another listener taking over.
+TEST_F(AudioSourceTest, AStillSourceFollowsTheListenerAndItsOwnParents) {
+    Object& shelf = world.createObject("Shelf");
+    radio->transform().setParent(&shelf.transform(), true);
+    radio->transform().setPosition({0, 0, 4});
+    radio->volume = 1;
+    radio->spatialBlend = 1;
+    radio->minDistance = 1;
+    radio->maxDistance = 20;
+    radio->play();
+    Transform& ear = world.find("Camera")->transform();
+    Object& other = world.createObject("OtherEar");
+    other.transform().setPosition({0, 0, 9});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float volume, pan;
+    };
+    const std::vector<Case> cases = {
+        {"as placed", [] {}, 0.25f, 0},
+        {"listener moved", [&] { ear.setPosition({0, 0, 2}); }, 0.5f, 0},
+        {"listener turned", [&] { ear.setRotation(fromEuler({0, 90, 0})); }, 0.5f, -1},
+        {"parent moved", [&] { shelf.transform().setPosition({0, 0, 4}); }, 1 / 6.0f, -1},
+        {"another listener", [&] { world.find("Camera")->getComponent<AudioListener>()->setEnabled(false);
+                                   other.addComponent<AudioListener>(); }, 1, -0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        world.step(kStep);
+        EXPECT_NEAR(backend->voices.at(1).volume, c.volume, 1e-5f);
+        EXPECT_NEAR(backend->voices.at(1).pan, c.pan, 1e-4f);
     }
 }
 

@@ -130,6 +130,30 @@ TEST_F(Lifecycle, RefTestsFalseAfterDestructionAndSceneUnload) {
     EXPECT_EQ(a.get(), nullptr);
 }
 
+// A handle copied into one of a base type, or pointed elsewhere, keeps its own target;
+// one whose target died gives null while the others still reach theirs.
+TEST_F(Lifecycle, RefKeepsItsOwnTargetThroughCopiesAndResets) {
+    Object& x = world.createObject("X");
+    Object& y = world.createObject("Y");
+    auto* px = x.addComponent<Probe>();
+    auto* py = y.addComponent<Probe>();
+    Ref<Probe> r = px;
+    Ref<Component> base = r;
+    EXPECT_EQ(base.get(), px);
+    r = py;
+    EXPECT_EQ(r.get(), py);
+    EXPECT_EQ(base.get(), px);
+    world.destroy(x);
+    world.step(0.1f);
+    EXPECT_FALSE(base);
+    EXPECT_EQ(base.get(), nullptr);
+    EXPECT_EQ(r.get(), py);
+    r.reset();
+    EXPECT_EQ(r.get(), nullptr);
+    r.reset(py);
+    EXPECT_EQ(r.get(), py);
+}
+
 // The static-instance pattern: first live one wins, and a new scene's component takes
 // over once the old one has gone with its scene.
 class Singleton : public Component {

@@ -98,8 +98,8 @@ TEST_F(Contacts, ASceneUnloadDropsItsPairsWithoutExits) {
 }
 
 // A still volume and a kinematic ball beside it, 1.75 apart: however the two come to
-// overlap (either side moved by code or by a parent, the ball's shape grown or shifted
-// inside its body), the volume reports the ball once.
+// overlap (either side moved by code or by a parent, the volume grown, the ball's shape
+// grown or shifted inside its body), the volume reports the ball once.
 struct ReachCase {
     const char* name;
     void (*change)(World&);
@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReachCase{"VolumeMoved", [](World& w) { w.find("Zone")->transform().setPosition({3, 1, 0}); }},
         ReachCase{"VolumeCarried", [](World& w) { w.find("Carrier")->transform().setPosition({3, 0, 0}); }},
+        ReachCase{"VolumeGrown", [](World& w) { w.find("Zone")->getComponent<BoxCollider>()->size = {6, 2, 2}; }},
         ReachCase{"BallMoved", [](World& w) { w.find("Ball")->transform().setPosition({0.5f, 1, 0}); }},
         ReachCase{"BallCarried", [](World& w) { w.find("Cart")->transform().setPosition({-2.5f, 0, 0}); }},
         ReachCase{"BallGrown", [](World& w) { w.find("Ball")->getComponent<SphereCollider>()->radius = 2.5f; }},
