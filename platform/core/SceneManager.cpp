@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <future>
+#include <numeric>
 #include <thread>
 
 namespace hh {
@@ -147,9 +149,22 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
     const Assets& assets = world_.assets();
     // A few readers take the files in turn, so that a large scene is being parsed while
     // the ones before it are checked. The first reader also takes the documents apart.
+    // The largest file is read first and the rest in order: its parse, the longest, then
+    // runs while the files before it are checked instead of starting after them.
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::uintmax_t largestSize = 0;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(assets.root() / ("scenes/" + names[i] + ".json"), ec);
+        if (!ec && size > largestSize) largestSize = size, largest = i;
+    }
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(largest);
+    std::rotate(order.begin(), first, first + (names.empty() ? 0 : 1));
     std::atomic<std::size_t> next{0};
     auto readFiles = [&] {
-        for (std::size_t i; (i = next++) < names.size();) read[i].set_value(readSceneFile(assets, names[i]));
+        for (std::size_t n; (n = next++) < names.size();) read[order[n]].set_value(readSceneFile(assets, names[order[n]]));
     };
     std::vector<std::thread> readers;
     const std::size_t count = std::min<std::size_t>(names.size(), kSceneReaders);
