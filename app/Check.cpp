@@ -22,7 +22,10 @@ int runCheck(const HostOptions& options, const std::vector<std::string>& scenes)
     readAheadClips(world->assets(), 1);
     readAheadMaterials(world->assets(), 1);
     const std::vector<std::string> names = scenes.empty() ? world->scenes().buildList() : scenes;
-    const auto found = world->scenes().checkAll(names);
+    // The process ends right after the report: the scene documents are left to its exit
+    // rather than taken apart node by node.
+    static auto& documents = *new std::vector<std::shared_ptr<const nlohmann::json>>;
+    const auto found = world->scenes().checkAll(names, &documents);
     int errors = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (auto& e : found[i]) std::cout << e << "\n";

@@ -139,13 +139,14 @@ std::vector<std::string> SceneManager::check(const SceneFile& file) {
     return errors;
 }
 
-std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names) {
+std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names,
+                                                             std::vector<std::shared_ptr<const json>>* documents) {
     std::vector<std::promise<SceneFile>> read(names.size());
     std::vector<std::future<SceneFile>> files;
     for (auto& r : read) files.push_back(r.get_future());
-    // Each document goes back to the reader once checked: taking a large one apart is
-    // work the checks need not wait for.
-    std::vector<std::promise<std::shared_ptr<const json>>> checked(names.size());
+    // Each document goes back to the reader once checked (or to the caller, when it asks
+    // for them): taking a large one apart is work the checks need not wait for.
+    std::vector<std::promise<std::shared_ptr<const json>>> checked(documents ? 0 : names.size());
     const Assets& assets = world_.assets();
     // A few readers take the files in turn, so that a large scene is being parsed while
     // the ones before it are checked. The first reader also takes the documents apart.
@@ -178,7 +179,8 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
     for (std::size_t i = 0; i < names.size(); ++i) {
         SceneFile file = files[i].get();
         errors.push_back(check(file));
-        checked[i].set_value(std::move(file.doc));
+        if (documents) documents->push_back(std::move(file.doc));
+        else checked[i].set_value(std::move(file.doc));
     }
     for (auto& r : readers) r.join();
     return errors;

@@ -49,8 +49,11 @@ public:
     static SceneFile readSceneFile(const Assets& assets, std::string_view name);
     std::vector<std::string> check(const SceneFile& file);
     // Checks each of these scenes as check(name) does, in order, their files read and
-    // parsed on a few threads ahead of the checks: the errors of each.
-    std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names);
+    // parsed on a few threads ahead of the checks: the errors of each. With documents,
+    // the parsed files are handed back there (null for a file that did not parse)
+    // instead of being taken apart.
+    std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names,
+                                                   std::vector<std::shared_ptr<const nlohmann::json>>* documents = nullptr);
 
     Scene* activeScene() const;
     int activeBuildIndex() const;  // -1 without an active scene
