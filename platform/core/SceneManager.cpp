@@ -140,7 +140,8 @@ std::vector<std::string> SceneManager::check(const SceneFile& file) {
 }
 
 std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names,
-                                                             std::vector<std::shared_ptr<const json>>* documents) {
+                                                             std::vector<std::shared_ptr<const json>>* documents,
+                                                             const std::function<void()>& meanwhile) {
     std::vector<std::promise<SceneFile>> read(names.size());
     std::vector<std::future<SceneFile>> files;
     for (auto& r : read) files.push_back(r.get_future());
@@ -175,6 +176,7 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
             if (r == 0)
                 for (auto& c : checked) c.get_future().get();
         });
+    if (meanwhile) meanwhile();
     std::vector<std::vector<std::string>> errors;
     for (std::size_t i = 0; i < names.size(); ++i) {
         SceneFile file = files[i].get();

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,9 +52,11 @@ public:
     // Checks each of these scenes as check(name) does, in order, their files read and
     // parsed on a few threads ahead of the checks: the errors of each. With documents,
     // the parsed files are handed back there (null for a file that did not parse)
-    // instead of being taken apart.
+    // instead of being taken apart. meanwhile, if given, runs on this thread once the
+    // reading has begun, before the first check.
     std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names,
-                                                   std::vector<std::shared_ptr<const nlohmann::json>>* documents = nullptr);
+                                                   std::vector<std::shared_ptr<const nlohmann::json>>* documents = nullptr,
+                                                   const std::function<void()>& meanwhile = {});
 
     Scene* activeScene() const;
     int activeBuildIndex() const;  // -1 without an active scene

@@ -220,7 +220,8 @@ TEST(SceneFiles, ReadOnAnotherThreadTheyCheckAsByName) {
         EXPECT_EQ(byName.empty(), std::string(name) == "good");
     }
     // The largest file, which is read first, reports in its place all the same; the
-    // documents handed back stand in the list's order, null where a file did not parse.
+    // documents handed back stand in the list's order, null where a file did not parse;
+    // what is to run meanwhile has run before the checks return.
     std::string big = R"({"objects": [)";
     for (int i = 0; i < 300; ++i) big += "{\"name\": \"B" + std::to_string(i) + "\", \"components\": [{\"type\": \"Fields\", \"count\": 1}]},";
     big += R"({"components": [{"type": "Fields", "count": "x"}]}]})";
@@ -229,7 +230,9 @@ TEST(SceneFiles, ReadOnAnotherThreadTheyCheckAsByName) {
     for (const bool handBack : {false, true}) {
         SCOPED_TRACE(handBack ? "documents handed back" : "documents taken apart");
         std::vector<std::shared_ptr<const nlohmann::json>> documents;
-        const auto found = world.scenes().checkAll(all, handBack ? &documents : nullptr);
+        bool ran = false;
+        const auto found = world.scenes().checkAll(all, handBack ? &documents : nullptr, [&] { ran = true; });
+        EXPECT_TRUE(ran);
         ASSERT_EQ(found.size(), all.size());
         for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(found[i], world.scenes().check(all[i])) << all[i];
         EXPECT_EQ(found[3].size(), 1u);
