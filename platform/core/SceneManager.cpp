@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <future>
 #include <numeric>
 #include <thread>
@@ -155,13 +154,11 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
     // runs while the files before it are checked instead of starting after them.
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::uintmax_t largestSize = 0;
+    long long largestSize = -1;
     std::size_t largest = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(assets.root() / ("scenes/" + names[i] + ".json"), ec);
-        if (!ec && size > largestSize) largestSize = size, largest = i;
-    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (const long long size = assets.fileSize("scenes/" + names[i] + ".json"); size > largestSize)
+            largestSize = size, largest = i;
     const auto first = order.begin() + static_cast<std::ptrdiff_t>(largest);
     std::rotate(order.begin(), first, first + (names.empty() ? 0 : 1));
     std::atomic<std::size_t> next{0};
