@@ -227,6 +227,15 @@ bool Assets::checkFile(std::string_view relative, std::string& error) const {
     return true;
 }
 
+long long Assets::fileSize(std::string_view relative) const {
+    std::string error;
+    long long size = 0;
+    const int fd = openBelow(relative, error, size);
+    if (fd < 0) return -1;
+    ::close(fd);
+    return size;
+}
+
 bool Assets::readText(std::string_view relative, std::string& out, std::string& error) const {
     long long size = 0;
     const int fd = openBelow(relative, error, size);

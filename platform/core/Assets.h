@@ -84,6 +84,8 @@ public:
     std::filesystem::path resolve(std::string_view relative, std::string& error) const;
     // Reads a whole file below the root (checked where it really is, once open).
     bool readText(std::string_view relative, std::string& out, std::string& error) const;
+    // The size of a file readText would read, found as it finds it; -1 when it would fail.
+    long long fileSize(std::string_view relative) const;
 
     template <class T>
     AssetRef<T> load(std::string_view name, std::string& error) {

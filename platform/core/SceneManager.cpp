@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <numeric>
 #include <thread>
 
 namespace hh {
@@ -137,19 +138,32 @@ std::vector<std::string> SceneManager::check(const SceneFile& file) {
     return errors;
 }
 
-std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names) {
+std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<std::string>& names,
+                                                             std::vector<std::shared_ptr<const json>>* documents,
+                                                             const std::function<void()>& meanwhile) {
     std::vector<std::promise<SceneFile>> read(names.size());
     std::vector<std::future<SceneFile>> files;
     for (auto& r : read) files.push_back(r.get_future());
-    // Each document goes back to the reader once checked: taking a large one apart is
-    // work the checks need not wait for.
-    std::vector<std::promise<std::shared_ptr<const json>>> checked(names.size());
+    // Each document goes back to the reader once checked (or to the caller, when it asks
+    // for them): taking a large one apart is work the checks need not wait for.
+    std::vector<std::promise<std::shared_ptr<const json>>> checked(documents ? 0 : names.size());
     const Assets& assets = world_.assets();
     // A few readers take the files in turn, so that a large scene is being parsed while
     // the ones before it are checked. The first reader also takes the documents apart.
+    // The largest file is read first and the rest in order: its parse, the longest, then
+    // runs while the files before it are checked instead of starting after them.
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    long long largestSize = -1;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (const long long size = assets.fileSize("scenes/" + names[i] + ".json"); size > largestSize)
+            largestSize = size, largest = i;
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(largest);
+    std::rotate(order.begin(), first, first + (names.empty() ? 0 : 1));
     std::atomic<std::size_t> next{0};
     auto readFiles = [&] {
-        for (std::size_t i; (i = next++) < names.size();) read[i].set_value(readSceneFile(assets, names[i]));
+        for (std::size_t n; (n = next++) < names.size();) read[order[n]].set_value(readSceneFile(assets, names[order[n]]));
     };
     std::vector<std::thread> readers;
     const std::size_t count = std::min<std::size_t>(names.size(), kSceneReaders);
@@ -159,11 +173,13 @@ std::vector<std::vector<std::string>> SceneManager::checkAll(const std::vector<s
             if (r == 0)
                 for (auto& c : checked) c.get_future().get();
         });
+    if (meanwhile) meanwhile();
     std::vector<std::vector<std::string>> errors;
     for (std::size_t i = 0; i < names.size(); ++i) {
         SceneFile file = files[i].get();
         errors.push_back(check(file));
-        checked[i].set_value(std::move(file.doc));
+        if (documents) documents->push_back(std::move(file.doc));
+        else checked[i].set_value(std::move(file.doc));
     }
     for (auto& r : readers) r.join();
     return errors;

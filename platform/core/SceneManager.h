@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,8 +50,13 @@ public:
     static SceneFile readSceneFile(const Assets& assets, std::string_view name);
     std::vector<std::string> check(const SceneFile& file);
     // Checks each of these scenes as check(name) does, in order, their files read and
-    // parsed on a few threads ahead of the checks: the errors of each.
-    std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names);
+    // parsed on a few threads ahead of the checks: the errors of each. With documents,
+    // the parsed files are handed back there (null for a file that did not parse)
+    // instead of being taken apart. meanwhile, if given, runs on this thread once the
+    // reading has begun, before the first check.
+    std::vector<std::vector<std::string>> checkAll(const std::vector<std::string>& names,
+                                                   std::vector<std::shared_ptr<const nlohmann::json>>* documents = nullptr,
+                                                   const std::function<void()>& meanwhile = {});
 
     Scene* activeScene() const;
     int activeBuildIndex() const;  // -1 without an active scene

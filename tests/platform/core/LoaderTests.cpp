@@ -219,10 +219,30 @@ TEST(SceneFiles, ReadOnAnotherThreadTheyCheckAsByName) {
         EXPECT_EQ(world.scenes().check(read.get()), byName);
         EXPECT_EQ(byName.empty(), std::string(name) == "good");
     }
-    const std::vector<std::string> all = {"fields", "missing", "good", "syntax", "fields"};
-    const auto found = world.scenes().checkAll(all);
-    ASSERT_EQ(found.size(), all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(found[i], world.scenes().check(all[i])) << all[i];
+    // The largest file, which is read first, reports in its place all the same; the
+    // documents handed back stand in the list's order, null where a file did not parse;
+    // what is to run meanwhile has run before the checks return.
+    std::string big = R"({"objects": [)";
+    for (int i = 0; i < 300; ++i) big += "{\"name\": \"B" + std::to_string(i) + "\", \"components\": [{\"type\": \"Fields\", \"count\": 1}]},";
+    big += R"({"components": [{"type": "Fields", "count": "x"}]}]})";
+    std::ofstream(root / "scenes" / "big.json") << big;
+    const std::vector<std::string> all = {"fields", "missing", "good", "big", "syntax", "fields"};
+    for (const bool handBack : {false, true}) {
+        SCOPED_TRACE(handBack ? "documents handed back" : "documents taken apart");
+        std::vector<std::shared_ptr<const nlohmann::json>> documents;
+        bool ran = false;
+        const auto found = world.scenes().checkAll(all, handBack ? &documents : nullptr, [&] { ran = true; });
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(found.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(found[i], world.scenes().check(all[i])) << all[i];
+        EXPECT_EQ(found[3].size(), 1u);
+        ASSERT_EQ(documents.size(), handBack ? all.size() : 0u);
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            EXPECT_EQ(documents[i] == nullptr, all[i] == "missing" || all[i] == "syntax") << all[i];
+        if (handBack) {
+            EXPECT_EQ(documents[3]->at("objects").size(), 301u);
+        }
+    }
     EXPECT_EQ(world.scenes().check("fields").size(), 3u);
     EXPECT_THAT(world.scenes().check("syntax").front(), HasSubstr("scenes/syntax.json: /: syntax error at line 2"));
     EXPECT_TRUE(world.scenes().loadedScenes().empty());

@@ -171,6 +171,8 @@ TEST_F(MeshFiles, FilesAreReadOnlyWhereTheyReallyLieBelowTheRoot) {
         std::string checked;  // the check a load on first use makes says the same
         EXPECT_EQ(assets.checkFile(c.name, checked), std::string(c.error).empty());
         EXPECT_EQ(checked, c.error);
+        // and the size is that of the text read, or none
+        EXPECT_EQ(assets.fileSize(c.name), *c.error ? -1 : static_cast<long long>(text.size()));
     }
     fs::remove_all(outside);
 }
