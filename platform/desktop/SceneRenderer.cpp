@@ -1049,10 +1049,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
     // Opaque objects near to far, so that the depth test spares the shading of what is
     // hidden behind them; transparent ones afterwards, far to near. Near is measured to the
     // nearest point of the object's box: a floor's or a wall's bounding sphere is so wide
-    // that it would come before the furniture standing in front of it. Floors below the
-    // eye and ceilings above it come after everything else: seen from the eye's side, a
-    // thin level slab hides only what lies beyond its plane, while whatever stands on it
-    // (or hangs from it) would otherwise be shaded over it.
+    // that it would come before the furniture standing in front of it. Above low, floors
+    // below the eye and ceilings above it come after everything else: seen from the eye's
+    // side, a thin level slab hides only what lies beyond its plane, while whatever stands
+    // on it (or hangs from it) would otherwise be shaded over it. At low a pixel costs so
+    // little that this spares less than the slabs cost at the end, where a software
+    // rasteriser shades them only once everything else is binned.
     struct Opaque {
         bool afterAll;
         float nearest2;
@@ -1069,7 +1071,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         Vec3 outside = glm::max(glm::abs(camPos - it.boxCentre) - it.boxHalf, Vec3(0));
         const bool slab = it.boxHalf.y * 10 < std::min(it.boxHalf.x, it.boxHalf.z);
         const bool beyondItsPlane = camPos.y >= it.boxCentre.y + it.boxHalf.y || camPos.y <= it.boxCentre.y - it.boxHalf.y;
-        opaque.push_back({slab && beyondItsPlane, glm::dot(outside, outside), &it});
+        opaque.push_back({q != RenderQuality::Low && slab && beyondItsPlane, glm::dot(outside, outside), &it});
     }
     std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
         return a.afterAll != b.afterAll ? b.afterAll : a.nearest2 < b.nearest2;
