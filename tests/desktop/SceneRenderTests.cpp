@@ -175,8 +175,11 @@ TEST_F(DesktopTest, AnObjectWhollyInStillShadowIsShadedWithoutTheSunAndLooksTheS
 
 // A box turned an eighth round, the sun low on its left: its left face is lit, its right
 // face is turned away and drawn apart without the sun, looking as with no sun at all. (In
-// a window large enough for the box to be worth a draw more.)
-TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
+// a window large enough for the box to be worth a draw more.) At medium the box is drawn
+// cut fine, for its lamps per vertex, and the cut form is split the same way.
+class SunAway : public DesktopTest, public ::testing::WithParamInterface<RenderQuality> {};
+
+TEST_P(SunAway, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
     open(R"({"objects": [
         {"name": "Camera", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera", "clearColor": "#000000"}]},
         {"name": "Sun", "transform": {"rotation": [45, 90, 0]}, "components": [{"type": "Light", "kind": "Directional"}]},
@@ -185,6 +188,7 @@ TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
          "components": [{"type": "MeshRenderer", "size": [2, 2, 2], "material": "oak"}]}
     ]})",
          640, 480);
+    client->setQuality(GetParam());
     auto faces = [&] {
         FrameImage img = shot();
         return std::pair{img.pixel(275, 240), img.pixel(365, 240)};
@@ -201,6 +205,9 @@ TEST_F(DesktopTest, TheFacesTurnedFromTheSunAreDrawnWithoutItAndLookTheSame) {
     EXPECT_NEAR(turned.g, turnedSunless.g, 1.5f / 255);
     EXPECT_NEAR(turned.b, turnedSunless.b, 1.5f / 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SunAway, ::testing::Values(RenderQuality::High, RenderQuality::Medium),
+                         [](const auto& p) { return std::string(renderQualityName(p.param)); });
 
 // Lamps behind a wall reach it, but light only its far side: the near face is drawn
 // without them and looks as it does with them switched off.
