@@ -11,7 +11,7 @@
 namespace hh::app {
 
 int runCheck(const HostOptions& options, const std::vector<std::string>& scenes) {
-    auto world = makeWorld(options);
+    auto world = makeAssetsWorld(options);
     if (!world) return 2;
     // Files the headless commands only look for (render meshes) are read in full here.
     world->assets().setReadEverythingNow(true);

@@ -11,6 +11,22 @@
 
 namespace hh::app {
 
+namespace {
+
+// The services and the build list, which every world needs.
+bool finishWorld(World& world, ServicesConfig& services) {
+    std::string error;
+    World* w = &world;
+    services.toastSink = [w](const std::string& text) { ToastLine::of(*w).show(text); };
+    if (!provideServices(world, services, error) || !world.scenes().loadBuildList(&error)) {
+        std::cerr << "hushhouse: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<World> makeWorld(const HostOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     if (options.fresh && options.dataDir.empty()) {
@@ -43,17 +59,18 @@ std::unique_ptr<World> makeWorld(const HostOptions& options) {
     services.dataDir = dataDir;
     services.offline = options.offline;
     services.desktop = options.desktop;
-    World* w = world.get();
-    services.toastSink = [w](const std::string& text) { ToastLine::of(*w).show(text); };
-    if (!provideServices(*world, services, error)) {
-        std::cerr << "hushhouse: " << error << "\n";
-        return nullptr;
-    }
-    if (!world->scenes().loadBuildList(&error)) {
-        std::cerr << "hushhouse: " << error << "\n";
-        return nullptr;
-    }
+    if (!finishWorld(*world, services)) return nullptr;
     logInfo("host", "assets {}, data {}", options.assetsRoot.string(), dataDir.string());
+    return world;
+}
+
+std::unique_ptr<World> makeAssetsWorld(const HostOptions& options) {
+    auto world = std::make_unique<World>(WorldConfig{options.assetsRoot, options.seed, 1.0f / 60.0f});
+    world->provide<Store>(std::make_unique<MemoryStore>());
+    ServicesConfig services;
+    services.offline = true;
+    if (!finishWorld(*world, services)) return nullptr;
+    logInfo("host", "assets {}", options.assetsRoot.string());
     return world;
 }
 

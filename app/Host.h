@@ -31,6 +31,9 @@ struct HostOptions {
 // A world with the store opened in the data directory and the build list loaded.
 // Null, with the reason on stderr, when the set-up cannot go on.
 std::unique_ptr<World> makeWorld(const HostOptions& options);
+// A world that only reads the assets, for checking them: its store in memory, no data
+// directory taken (a game may be running on it), its services offline and writing nothing.
+std::unique_ptr<World> makeAssetsWorld(const HostOptions& options);
 
 // The first scene of the build list, or empty.
 std::string firstScene(World& world);

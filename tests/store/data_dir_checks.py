@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The data directory through the executable: --fresh keeps what the game did not write,
-and a second game on a directory another one holds is refused in one line.
+a second game on a directory another one holds is refused in one line, and checking the
+assets neither needs the directory nor touches it.
 
     tests/store/data_dir_checks.py build/app/hushhouse
 """
@@ -24,8 +25,13 @@ def tree(root):
     return out
 
 
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenarios", "duration_only.json")
+
+
 def run(game, data, *extra):
-    return subprocess.run([game, "check", "--quiet", "--data-dir", data, *extra], capture_output=True, text=True)
+    """A short headless game on the data directory."""
+    return subprocess.run([game, "sim", "Sandbox", "--script", SCRIPT, "--quiet", "--data-dir", data, *extra],
+                          capture_output=True, text=True)
 
 
 def main():
@@ -55,13 +61,16 @@ def main():
         with open(os.path.join(data, "hushhouse.lock"), "a+") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
             second = run(game, data)
+            check = subprocess.run([game, "check", "--quiet", "--data-dir", data], capture_output=True, text=True)
+        if check.returncode != 0:
+            failures.append(f"check refused a data directory a game holds ({check.returncode}): {check.stderr}")
         lines = second.stderr.strip().splitlines()
         if second.returncode == 0:
             failures.append("a second game on a held data directory was not refused")
         if len(lines) != 1 or "in use by another running game" not in lines[0]:
             failures.append(f"the refusal is not one line naming the cause: {second.stderr!r}")
         if tree(data) != after:
-            failures.append("the refused game changed the data directory")
+            failures.append("the refused game or the check changed the data directory")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:
