@@ -109,16 +109,25 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// The calling thread's own CPU time: with Mesa's software renderer it runs the vertex
+// shaders and bins the triangles, while its threads shade the pixels.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct FrameCost {
-    double ms = 0, cpuMs = 0;
+    double ms = 0, cpuMs = 0, mainMs = 0;
 };
 
 FrameCost drawnFrame(hh::DesktopClient& client) {
     auto t0 = std::chrono::steady_clock::now();
-    double c0 = processCpuMs();
+    double c0 = processCpuMs(), m0 = threadCpuMs();
     client.frame(1.0f / 60.0f);
     client.finish();  // the whole cost of the drawing lands in this frame
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), processCpuMs() - c0};
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), processCpuMs() - c0,
+            threadCpuMs() - m0};
 }
 
 // Arguments: window width and height, and the shading (as setShading).
@@ -147,6 +156,7 @@ void BM_HouseFrameInWindow(benchmark::State& state) {
     state.counters["shadowCasters"] = s.shadowCasters;
     state.counters["sunHiddenDraws"] = s.sunHiddenDraws;
     state.counters["sunAwayDraws"] = s.sunAwayDraws;
+    state.counters["lampsWalledOff"] = s.lampsWalledOff;
     state.SetLabel(s.renderer);
 }
 BENCHMARK(BM_HouseFrameInWindow)
@@ -180,8 +190,10 @@ void BM_HouseFrameAgainstConstantColour(benchmark::State& state) {
         FrameCost l = drawnFrame(*client);
         flat.ms += f.ms;
         flat.cpuMs += f.cpuMs;
+        flat.mainMs += f.mainMs;
         lit.ms += l.ms;
         lit.cpuMs += l.cpuMs;
+        lit.mainMs += l.mainMs;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["constantMs"] = flat.ms / n;
@@ -191,6 +203,8 @@ void BM_HouseFrameAgainstConstantColour(benchmark::State& state) {
     state.counters["constantCpuMs"] = flat.cpuMs / n;
     state.counters["litCpuMs"] = lit.cpuMs / n;
     state.counters["cpuRatio"] = flat.cpuMs > 0 ? lit.cpuMs / flat.cpuMs : 0;
+    state.counters["constantMainMs"] = flat.mainMs / n;
+    state.counters["litMainMs"] = lit.mainMs / n;
 }
 BENCHMARK(BM_HouseFrameAgainstConstantColour)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -341,7 +341,7 @@ bool DesktopClient::pointerShown() const { return impl_->input->pointerShown(); 
 
 DesktopClient::Stats DesktopClient::stats() const {
     const auto& s = impl_->scene->stats();
-    return {s.drawCalls, s.triangles, s.shadows, s.lightsUsed, s.shadowedDraws, s.shadowCasters, impl_->renderer, s.sunHiddenDraws, s.sunAwayDraws};
+    return {s.drawCalls, s.triangles, s.shadows, s.lightsUsed, s.shadowedDraws, s.shadowCasters, impl_->renderer, s.sunHiddenDraws, s.sunAwayDraws, s.lampsWalledOff};
 }
 
 }  // namespace hh

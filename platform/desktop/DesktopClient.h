@@ -64,6 +64,7 @@ public:
         std::string renderer;        // "GL version on renderer (video driver)"
         int sunHiddenDraws = 0;      // draws wholly in still shadow, shaded without the sun
         int sunAwayDraws = 0;        // draws of faces turned from the sun, shaded without it
+        int lampsWalledOff = 0;      // lamps in reach of an object that a wall hides from it
     };
     Stats stats() const;
 

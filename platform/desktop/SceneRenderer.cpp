@@ -433,6 +433,7 @@ SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<const MeshD
         g.lo = glm::min(g.lo, p);
         g.hi = glm::max(g.hi, p);
     }
+    g.solidBox = LampWalls::fillsItsBox(m->vertices, m->indices);
     g.fineMade = false;  // cut again from the new mesh when asked for
     g.fineCount = 0;
     meshes_[m.get()] = g;
@@ -848,6 +849,16 @@ void SceneRenderer::draw(World& world, int width, int height) {
     for (auto* l : rw.lights())
         if (l->kind == LightKind::Point && l->range > 0 && l->intensity > 0)
             points.push_back({l->transform().position(), linearish(l->color, l->intensity), l->range});
+    // The opaque solid boxes big enough to hide an object from a lamp.
+    if (!points.empty() && !settings_.constantColour) {
+        lampWalls_.begin();
+        for (const Item& it : items)
+            if (it.mesh->solidBox && !it.r->look().transparent()) lampWalls_.addWall(it.model, it.mesh->lo, it.mesh->hi, it.r);
+        std::vector<std::pair<Vec3, float>> reach;
+        reach.reserve(points.size());
+        for (const PointLight& pl : points) reach.emplace_back(pl.position, pl.range);
+        lampWalls_.setLamps(reach);
+    }
 
     const Mat4 shadowTexSpace = toShadowMap(shadowMatrix);
     // The frame's uniforms go to each variant the first time this frame uses it.
@@ -889,6 +900,12 @@ void SceneRenderer::draw(World& world, int width, int height) {
             // for a floor or a wall is much closer to its surface than its bounding sphere.
             Vec3 outside = glm::max(glm::abs(pl.position - it.boxCentre) - it.boxHalf, Vec3(0));
             if (glm::dot(outside, outside) >= pl.range * pl.range) continue;
+            // Nor through a wall: lamps cast no shadows, so one behind a wall would light
+            // the object as if the wall were not there.
+            if (lampWalls_.hides(static_cast<std::size_t>(i), it.boxCentre, it.boxHalf, it.r)) {
+                ++stats_.lampsWalledOff;
+                continue;
+            }
             float d = glm::distance(pl.position, it.centre);
             if (count < maxLights) {
                 chosen[static_cast<std::size_t>(count++)] = {d, i};

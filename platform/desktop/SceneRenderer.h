@@ -1,11 +1,11 @@
 #pragma once
 // Local to the desktop client: draws the scene through its active camera into the
 // bound framebuffer. Forward shading: hemisphere ambient, the sun with a shadow map,
-// the few point lights that reach each object, chosen on the CPU; opaque objects first,
-// then transparent ones back to front. Each object draws with a shader built for what it
-// needs (its number of lights, shadows only inside the shadow map's reach, no sun where
-// still casters hide it wholly, a texture and a highlight only when it has them), so a
-// software rasteriser pays for no unused loop.
+// the few point lights that reach each object (past the walls), chosen on the CPU;
+// opaque objects first, then transparent ones back to front. Each object draws with a
+// shader built for what it needs (its number of lights, shadows only inside the shadow
+// map's reach, no sun where still casters hide it wholly, a texture and a highlight only
+// when it has them), so a software rasteriser pays for no unused loop.
 // Below high quality the lamps (at low all the light) are summed per vertex instead of per
 // pixel. The shadow map of what stands still is kept from frame to frame.
 // GPU copies of meshes, textures and shader variants are made on first use; meshes and
@@ -15,6 +15,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/FaceGroups.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/LampWalls.h"
 #include "platform/render/Material.h"
 
 #include <memory>
@@ -60,6 +61,7 @@ public:
         int shadowCasters = 0;   // objects drawn into the shadow map this frame
         int sunHiddenDraws = 0;  // draws wholly in the still casters' shadow: no sun, no taps
         int sunAwayDraws = 0;    // draws of faces turned from the sun where it shines: no sun, no taps
+        int lampsWalledOff = 0;  // lamps in reach of an object that a wall hides from it, over the objects
     };
     const Stats& stats() const { return stats_; }
 
@@ -69,6 +71,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         Vec3 lo{0}, hi{0};  // the box round its vertices
+        bool solidBox = false;  // the mesh fills that box: it can stand as a wall to lamps
         // The same surface cut into small triangles, for lighting per vertex; made on first use.
         GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
         GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
@@ -191,6 +194,7 @@ private:
         long seenFrame = 0;
     };
     std::unordered_map<const MeshRenderer*, SunCache> sunCache_;
+    LampWalls lampWalls_;  // this frame's walls and lamps
     GLuint whiteTex_ = 0;
     GLuint encodedSampler_ = 0;  // reads sRGB textures without decoding them; 0 when the driver cannot
     std::unordered_map<const MeshData*, GpuMesh> meshes_;

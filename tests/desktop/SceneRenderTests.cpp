@@ -237,6 +237,34 @@ TEST_F(DesktopTest, LampsBehindAWallAreLeftOutOfItsNearFace) {
     EXPECT_GT(brightness(alone), brightness(shot().pixel(160, 120)) + 0.05f);
 }
 
+// Lamps cast no shadows: a lamp beyond a wall must not light what stands on this side of
+// it. The wall stands at the right, between a white ball ahead and a lamp further right.
+TEST_F(DesktopTest, ALampBehindAWallLightsNothingOnThisSideOfIt) {
+    open(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Ball", "transform": {"position": [0, 0, 4]},
+         "components": [{"type": "MeshRenderer", "shape": "Sphere", "size": [2, 2, 2], "color": "#ffffff"}]},
+        {"name": "Wall", "transform": {"position": [1.6, 0, 3.5]},
+         "components": [{"type": "MeshRenderer", "size": [0.1, 3, 4], "color": "#808080"}]},
+        {"name": "Lamp", "transform": {"position": [3, 0, 2.5]},
+         "components": [{"type": "Light", "kind": "Point", "range": 6, "intensity": 1}]}]})");
+    // The ball's side towards the lamp, along the middle row.
+    auto ballLight = [&] {
+        FrameImage img = shot();
+        float sum = 0;
+        for (int x = 160; x < 200; ++x) sum += brightness(img.pixel(x, 120));
+        return sum / 40;
+    };
+    const float walled = ballLight();
+    EXPECT_EQ(client->stats().lampsWalledOff, 1);
+    obj("Lamp").setActive(false);
+    EXPECT_NEAR(walled, ballLight(), 1.0f / 255);
+    obj("Lamp").setActive(true);
+    obj("Wall").setActive(false);
+    EXPECT_GT(ballLight(), walled + 0.1f);
+}
+
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
     std::string s = R"({"objects": [
