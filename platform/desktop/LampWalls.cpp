@@ -39,6 +39,7 @@ void LampWalls::begin() {
     std::swap(walls_, lastWalls_);
     walls_.clear();
     tests_ = 0;
+    lastAnswer_ = nullptr;
     // Answers for objects not asked about for a while (gone, or out of reach) are dropped.
     if (++frame_ % 120 == 0) std::erase_if(answers_, [&](const auto& kv) { return frame_ - kv.second.seen > 120; });
 }
@@ -92,7 +93,12 @@ void LampWalls::setLamps(const std::vector<std::pair<Vec3, float>>& lamps) {
 bool LampWalls::hides(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHalf, const void* owner) {
     if (lamp >= near_.size()) return false;
     if (lamp >= 64) return worksOut(lamp, boxCentre, boxHalf, owner);
-    Answer& a = answers_[owner];
+    // An object asks for each lamp in turn: its answer is found once.
+    if (owner != lastOwner_ || !lastAnswer_) {
+        lastOwner_ = owner;
+        lastAnswer_ = &answers_[owner];
+    }
+    Answer& a = *lastAnswer_;
     if (a.version != version_ || a.boxCentre != boxCentre || a.boxHalf != boxHalf) a = {boxCentre, boxHalf, version_};
     a.seen = frame_;
     const std::uint64_t bit = std::uint64_t{1} << lamp;

@@ -69,6 +69,8 @@ private:
     std::vector<std::pair<Vec3, float>> lamps_;
     std::vector<std::vector<Near>> near_;  // per lamp: the walls within its range
     std::unordered_map<const void*, Answer> answers_;
+    const void* lastOwner_ = nullptr;
+    Answer* lastAnswer_ = nullptr;  // answers_[lastOwner_]
     std::uint32_t version_ = 1;  // of the walls and lamps
     std::uint32_t frame_ = 0;
     int tests_ = 0;

@@ -8,6 +8,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -789,7 +791,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         glm::mat3 linear(model);
         for (int k = 0; k < 3; ++k) linear[k] = glm::abs(linear[k]);
         Vec3 boxHalf = linear * ((gm->hi - gm->lo) * 0.5f);
-        items.push_back({r, gm, model, c, rad, boxCentre, boxHalf, frustum.sees(c, rad)});
+        items.push_back({r, gm, &r->look(), model, c, rad, boxCentre, boxHalf, frustum.sees(c, rad)});
     }
 
     // The sun and its shadow map, fitted around the part of the view near the camera.
@@ -818,7 +820,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
 
             std::vector<const Item*> casters;
             for (auto& it : items)
-                if (it.r->castShadows && !it.r->look().transparent() && lightFrustum.sees(it.centre, it.radius))
+                if (it.r->castShadows && !it.material->transparent() && lightFrustum.sees(it.centre, it.radius))
                     casters.push_back(&it);
             drawShadowMap(casters, shadowMatrix);
             shadowed = true;
@@ -853,7 +855,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     if (!points.empty() && !settings_.constantColour) {
         lampWalls_.begin();
         for (const Item& it : items)
-            if (it.mesh->solidBox && !it.r->look().transparent()) lampWalls_.addWall(it.model, it.mesh->lo, it.mesh->hi, it.r);
+            if (it.mesh->solidBox && !it.material->transparent()) lampWalls_.addWall(it.model, it.mesh->lo, it.mesh->hi, it.r);
         std::vector<std::pair<Vec3, float>> reach;
         reach.reserve(points.size());
         for (const PointLight& pl : points) reach.emplace_back(pl.position, pl.range);
@@ -878,7 +880,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     };
 
     auto drawFlat = [&](const Item& it) {
-        const Material& m = it.r->look();
+        const Material& m = *it.material;
         glUniformMatrix4fv(flatModel_, 1, GL_FALSE, &it.model[0][0]);
         glUniform4f(flatColor_, m.color.r, m.color.g, m.color.b, m.color.a);
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
@@ -890,7 +892,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
 
     auto drawItem = [&](const Item& it) {
         if (settings_.constantColour) return drawFlat(it);
-        const Material& m = it.r->look();
+        const Material& m = *it.material;
         // The nearest lights whose reach touches the object, as many as the quality allows.
         std::array<std::pair<float, int>, kMaxPointLights> chosen{};
         int count = 0;
@@ -935,7 +937,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
         if (v.vertexLamps && !it.mesh->fineMade)
             if (auto geo = it.r->geometry()) makeFine(*it.mesh, *geo);
         const bool fine = v.vertexLamps && it.mesh->fineCount > 0;
-        const Mat4 toObject = glm::inverse(it.model);
+        const Mat4 toObject = glm::affineInverse(it.model);  // a model matrix is affine
         const glm::mat3 normal(glm::transpose(toObject));
 
         // What each group of flat faces can do without: the sun where the group is turned
@@ -1081,7 +1083,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     std::vector<const Item*> transparent;
     for (auto& it : items) {
         if (!it.visible) continue;
-        if (it.r->look().transparent()) {
+        if (it.material->transparent()) {
             transparent.push_back(&it);
             continue;
         }

@@ -111,6 +111,7 @@ private:
     struct Item {
         MeshRenderer* r;
         GpuMesh* mesh;
+        const Material* material;  // its look, found once a frame
         Mat4 model;
         Vec3 centre;
         float radius;
