@@ -77,8 +77,11 @@ void main() {
 #endif
 #if GAMMA_SPACE
     // (albedo * light) ^ (1 / 2.2) is albedo ^ (1 / 2.2) * light ^ (1 / 2.2): the light's
-    // share of the encoding is made here, and the texels are read still encoded.
-    light = pow(light, vec3(1.0 / 2.2));
+    // share of the encoding is made here, and the texels are read still encoded. As in the
+    // pixel's encoding, a polynomial in x^(1 / 4) stands for the power, here fitted on [0, 4]
+    // (light may be brighter than white): within two thirds of an 8-bit step.
+    vec3 q = sqrt(sqrt(clamp(light * 0.25, 0.0, 1.0)));
+    light = q * (0.096327 + q * (2.162886 + q * (-0.522088 + q * 0.141230)));
 #endif
     vLight = light;
 #else
@@ -630,6 +633,12 @@ std::pair<Vec3, Vec3> SceneRenderer::mapBox(const Item& it, const Mat4& toMap) {
 
 bool SceneRenderer::sunHidden(const Item& it, const Mat4& toMap) {
     if (staticDepth_.empty()) return false;
+    // The map's place is part of its version: a kept answer holds while both and the
+    // object's box do.
+    SunCache& c = sunCache_[it.r];
+    c.seenFrame = frame_;
+    if (c.version == staticVersion_ && c.boxCentre == it.boxCentre && c.boxHalf == it.boxHalf) return c.hidden;
+    c = {staticVersion_, it.boxCentre, it.boxHalf, false, frame_};
     // The shader's bias is at most 0.004: a point that far behind every texel its taps
     // read (two texels round it) gets no sun at all. Moving casters only add shadow.
     constexpr float kMostBias = 0.0041f;
@@ -640,17 +649,12 @@ bool SceneRenderer::sunHidden(const Item& it, const Mat4& toMap) {
     const int y0 = static_cast<int>(std::floor(lo.y * kShadowSize)) - kTapReach;
     const int y1 = static_cast<int>(std::floor(hi.y * kShadowSize)) + kTapReach;
     if (x0 < 0 || y0 < 0 || x1 >= kShadowSize || y1 >= kShadowSize || lo.z <= 0 || hi.z >= 1) return false;
-
-    SunCache& c = sunCache_[it.r];
-    if (c.version != staticVersion_ || c.boxCentre != it.boxCentre || c.boxHalf != it.boxHalf) {
-        bool behind = true;
-        for (int y = y0; y <= y1 && behind; ++y)
-            for (int x = x0; x <= x1 && behind; ++x)
-                behind = staticDepth_[static_cast<std::size_t>(y) * kShadowSize + static_cast<std::size_t>(x)] < lo.z - kMostBias;
-        c = {staticVersion_, it.boxCentre, it.boxHalf, behind, 0};
-    }
-    c.seenFrame = frame_;
-    return c.hidden;
+    bool behind = true;
+    for (int y = y0; y <= y1 && behind; ++y)
+        for (int x = x0; x <= x1 && behind; ++x)
+            behind = staticDepth_[static_cast<std::size_t>(y) * kShadowSize + static_cast<std::size_t>(x)] < lo.z - kMostBias;
+    c.hidden = behind;
+    return behind;
 }
 
 bool SceneRenderer::ensureShadowMap() {
