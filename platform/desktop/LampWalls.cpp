@@ -109,8 +109,8 @@ bool LampWalls::hides(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHa
     return a.hidden & bit;
 }
 
-bool LampWalls::worksOut(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHalf, const void* owner) const {
-    ++const_cast<LampWalls*>(this)->tests_;
+bool LampWalls::worksOut(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHalf, const void* owner) {
+    ++tests_;
     const Vec3 hullLo = glm::min(lamps_[lamp].first, boxCentre - boxHalf);
     const Vec3 hullHi = glm::max(lamps_[lamp].first, boxCentre + boxHalf);
     const Vec3 hullCentre = (hullLo + hullHi) * 0.5f, hullHalf = (hullHi - hullLo) * 0.5f;

@@ -63,7 +63,7 @@ private:
         std::uint64_t tested = 0, hidden = 0;  // bits over the first 64 lamps
         std::uint32_t seen = 0;
     };
-    bool worksOut(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHalf, const void* owner) const;
+    bool worksOut(std::size_t lamp, const Vec3& boxCentre, const Vec3& boxHalf, const void* owner);
 
     std::vector<Wall> walls_, lastWalls_;
     std::vector<std::pair<Vec3, float>> lamps_;
