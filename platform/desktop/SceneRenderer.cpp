@@ -976,16 +976,18 @@ void SceneRenderer::draw(World& world, int width, int height) {
         // the screen, and they can spare the sun's shadow taps or per-pixel lamps. The
         // other groups go with the curved faces in a run that has what any group needs.
         const Vec3 camHere = Vec3(toObject * Vec4(camPos, 1));
-        const float areaScale = std::pow(std::abs(glm::determinant(glm::mat3(it.model))), 2.0f / 3.0f);
+        float areaScale = -1;  // of the mesh's areas into the world's, found when first needed
         std::array<bool, FaceGroups::kMostGroups> own{};
         bool split = false;
         for (std::size_t g = 0; g < groups; ++g) {
+            const Need& n = needs[g];
+            const bool spares = (v.shadowTaps && n.sun != all.sun) || (!v.vertexLamps && n.lamps != all.lamps);
+            if (!spares) continue;
+            if (areaScale < 0) areaScale = std::pow(std::abs(glm::determinant(glm::mat3(it.model))), 2.0f / 3.0f);
             const Vec3 middle = Vec3(it.model * Vec4(faces.middle(g), 1));
             const float d2 = std::max(glm::dot(middle - camPos, middle - camPos), 1e-4f);
             const float pixels = faces.area(g) * areaScale * pixelsPerUnit * pixelsPerUnit / d2;
-            const Need& n = needs[g];
-            const bool spares = (v.shadowTaps && n.sun != all.sun) || (!v.vertexLamps && n.lamps != all.lamps);
-            own[g] = spares && pixels >= kLeastSplitPixels && !faces.behind(g, camHere);
+            own[g] = pixels >= kLeastSplitPixels && !faces.behind(g, camHere);
             split = split || own[g];
         }
 
@@ -1024,9 +1026,10 @@ void SceneRenderer::draw(World& world, int width, int height) {
             glUniformMatrix3fv(lu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
             glUniform4f(lu.color, albedo.x, albedo.y, albedo.z, m.color.a);
             glUniform3fv(lu.emission, 1, &emission.x);
-            glUniform1f(lu.shininess, 8.0f + 88.0f * smoothness);
-            glUniform1f(lu.specularStrength, smoothness * 0.6f);
-            glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
+            // A variant without a highlight or a texture has no such uniforms to set.
+            if (lu.shininess >= 0) glUniform1f(lu.shininess, 8.0f + 88.0f * smoothness);
+            if (lu.specularStrength >= 0) glUniform1f(lu.specularStrength, smoothness * 0.6f);
+            if (lu.tiling >= 0) glUniform1f(lu.tiling, m.tiling > 0 ? m.tiling : 1);
             glBindVertexArray(vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
