@@ -130,7 +130,9 @@ void AiOverlay::toggleFairWarning(bool touch) {
 }
 
 void AiOverlay::draw(Painter& p, TextDrawer& text, const Vec2& screen, bool touch) {
-    const bool warn = fairWarningOn(touch);
+    // While the game's time stands still (the pause panel, the fail panel) nothing she does
+    // can reach the player, and a warning would lie over the panel's title.
+    const bool warn = fairWarningOn(touch) && world_.time().timeScale() > 0;
     if (!shown && !warn) return;
     auto states = characterDebugStates(world_, shown);
     if (warn) {

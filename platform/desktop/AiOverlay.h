@@ -12,7 +12,7 @@
 // The fair-warning indicator (F4 turns it on and off; kept in the store under
 // "host.fairWarning", on by default on the desktop and off once touch controls show)
 // is a line at the top of the screen while Mother has heard the player, is searching
-// or sees the player.
+// or sees the player, and the game's time runs.
 
 #include "platform/core/DebugState.h"
 #include "platform/core/Math.h"

@@ -1,8 +1,12 @@
 // The AI overlay's panel: each running timer as the time left ("search 3.2 s left",
 // "washroom errand in 84 s"), under the mode and how long it has lasted, with the
-// timers' lengths last.
+// timers' lengths last. The fair warning in the house, while the game runs and paused.
 
+#include "game/characters/Enemy.h"
+#include "game/flow/GameManger.h"
 #include "platform/desktop/AiOverlay.h"
+#include "platform/store/Store.h"
+#include "tests/desktop/DesktopFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +66,37 @@ TEST(AiOverlayPanel, TheFairWarningFollowsHerMode) {
         s.heardPlayer = c.heard;
         EXPECT_EQ(AiOverlay::warningFor(s), c.warning) << c.mode;
     }
+}
+
+// The warning's band at the top of a 960 x 540 window: its dark red, wherever the text
+// leaves it.
+int warningPixels(const FrameImage& img) {
+    return countPixels(img, 330, 128, 630, 160, [](const Color& c) { return c.r > c.g + 0.12f && c.r > c.b + 0.12f; });
+}
+
+class HouseWarning : public DesktopTest {};
+
+TEST_F(HouseWarning, TheFairWarningShowsWhileTheGameRunsAndNotOverThePausePanel) {
+    world = std::make_unique<World>();
+    world->provide<Store>(std::make_unique<MemoryStore>());
+    world->scenes().loadBuildList();
+    ASSERT_TRUE(world->scenes().loadNow("DemonRealm"));
+    openWindow(960, 540);
+    frames(150);  // the level starts and the player is let go
+    auto* mother = obj("Mother").getComponent<game::Enemy>();
+    ASSERT_NE(mother, nullptr);
+    // In the kitchen, face to face, two metres apart: she sees him.
+    obj("Mother").transform().setPositionAndRotation({10.8f, 0.9f, 8.1f}, Quat(glm::radians(Vec3(0, 45, 0))));
+    obj("Player").transform().setPositionAndRotation({12.35f, 0.9f, 9.65f}, Quat(glm::radians(Vec3(0, 225, 0))));
+    int shown = 0;
+    for (int i = 0; i < 60 && shown < 500; ++i) {
+        frames(1);
+        shown = warningPixels(shot());
+    }
+    ASSERT_GE(shown, 500) << "she should have seen him";
+    obj("GameManager").getComponent<game::GameManger>()->OnPause();
+    frames(2);
+    EXPECT_LT(warningPixels(shot()), 50);
 }
 
 }  // namespace
