@@ -5,7 +5,6 @@
 #include "game/characters/Enemy.h"
 #include "game/flow/GameManger.h"
 #include "platform/desktop/AiOverlay.h"
-#include "platform/store/Store.h"
 #include "tests/desktop/DesktopFixture.h"
 
 #include <gmock/gmock.h>
@@ -77,12 +76,7 @@ int warningPixels(const FrameImage& img) {
 class HouseWarning : public DesktopTest {};
 
 TEST_F(HouseWarning, TheFairWarningShowsWhileTheGameRunsAndNotOverThePausePanel) {
-    world = std::make_unique<World>();
-    world->provide<Store>(std::make_unique<MemoryStore>());
-    world->scenes().loadBuildList();
-    ASSERT_TRUE(world->scenes().loadNow("DemonRealm"));
-    openWindow(960, 540);
-    frames(150);  // the level starts and the player is let go
+    openHouse(960, 540);
     auto* mother = obj("Mother").getComponent<game::Enemy>();
     ASSERT_NE(mother, nullptr);
     // In the kitchen, face to face, two metres apart: she sees him.

@@ -6,7 +6,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Material.h"
-#include "platform/store/Store.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace hh::test {
@@ -14,14 +13,7 @@ namespace {
 
 class HouseCatch : public DesktopTest {
 protected:
-    void SetUp() override {
-        world = std::make_unique<World>();
-        world->provide<Store>(std::make_unique<MemoryStore>());
-        world->scenes().loadBuildList();
-        ASSERT_TRUE(world->scenes().loadNow("DemonRealm"));
-        openWindow(960, 540);
-        frames(150);  // the level starts and the player is let go
-    }
+    void SetUp() override { openHouse(960, 540); }
     // Pixels of the shirt's material around where the shirt shows.
     int shirtPixels(const FrameImage& img) {
         MeshRenderer& shirt = *obj("Player/Body/Figure/Hips/Torso/Shirt").getComponent<MeshRenderer>();

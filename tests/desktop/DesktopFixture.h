@@ -4,6 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopClient.h"
+#include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,16 @@ protected:
         std::string error;
         client = DesktopClient::open(*world, o, error);
         ASSERT_TRUE(client) << error;
+    }
+    // The game's house, as the build list loads it, in a window of this size, run until
+    // the level has started and the player is let go.
+    void openHouse(int width, int height) {
+        world = std::make_unique<World>();
+        world->provide<Store>(std::make_unique<MemoryStore>());
+        world->scenes().loadBuildList();
+        ASSERT_TRUE(world->scenes().loadNow("DemonRealm"));
+        openWindow(width, height);
+        frames(150);
     }
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) client->frame(1.0f / 60.0f);
