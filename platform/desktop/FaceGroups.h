@@ -39,6 +39,8 @@ public:
     bool behind(std::size_t g, const Vec3& lamp) const { return glm::dot(normals_[g], lamp) <= rear_[g]; }
     // The area of group g's faces and their middle (weighted by area), in the mesh's space.
     float area(std::size_t g) const { return area_[g]; }
+    // The group of the mesh's triangle t (in the order of its indices), -1 for a curved one.
+    int groupOf(std::size_t t) const { return t < groupOf_.size() ? groupOf_[t] : -1; }
     Vec3 middle(std::size_t g) const { return middle_[g]; }
 
     // The triangles sorted into runs by class: group g's have classOf[g], curved ones

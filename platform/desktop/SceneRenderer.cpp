@@ -501,12 +501,24 @@ void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
     std::vector<std::uint32_t> indices;
     uploadVertices(m, vertices, indices);
     const std::size_t coarse = indices.size();
+    g.coarseIndices.clear();
+    g.fineIndices.clear();
+    g.fineStart.clear();
     std::vector<std::uint32_t> fine;
     fine.reserve(coarse);
     Cutter cutter{vertices, fine, kCell * kCell};
-    for (std::size_t t = 0; t + 2 < coarse; t += 3) cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
+    std::vector<std::uint32_t> start;
+    start.reserve(coarse / 3 + 1);
+    for (std::size_t t = 0; t + 2 < coarse; t += 3) {
+        start.push_back(static_cast<std::uint32_t>(fine.size()));
+        cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
+    }
+    start.push_back(static_cast<std::uint32_t>(fine.size()));
     g.fineMade = true;
     if (fine.size() == coarse) return;  // nothing to cut: the mesh as it is serves
+    g.coarseIndices = indices;
+    g.fineIndices = fine;
+    g.fineStart = std::move(start);
     if (!g.fineVao) {
         glGenVertexArrays(1, &g.fineVao);
         glGenBuffers(1, &g.fineVbo);
@@ -530,6 +542,30 @@ const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::faceSplit(GpuMesh& g, bo
     glGenVertexArrays(1, &it->second.vao);
     glGenBuffers(1, &it->second.ibo);
     bindTriangles(it->second.vao, fine ? g.fineVbo : g.vbo, it->second.ibo, indices);
+    return it->second;
+}
+
+const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::partlyCut(GpuMesh& g, std::uint32_t lit) {
+    auto& splits = g.fineSplits;
+    const std::uint64_t key = std::uint64_t{1} << 63 | lit;  // apart from the keys of classes
+    if (auto found = splits.find(key); found != splits.end()) return found->second;
+    constexpr std::size_t kMostKept = 32;  // as for the orders of classes
+    if (splits.size() >= kMostKept) dropSplits(splits);
+    auto it = splits.try_emplace(key).first;
+    std::vector<std::uint32_t> indices;
+    indices.reserve(g.fineIndices.size());
+    for (std::size_t t = 0; t + 1 < g.fineStart.size(); ++t) {
+        const int group = g.faces.groupOf(t);
+        if (group < 0 || (lit >> group & 1u))
+            indices.insert(indices.end(), g.fineIndices.begin() + g.fineStart[t], g.fineIndices.begin() + g.fineStart[t + 1]);
+        else
+            indices.insert(indices.end(), g.coarseIndices.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                           g.coarseIndices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+    }
+    it->second.runs = {{0, 0, indices.size()}};
+    glGenVertexArrays(1, &it->second.vao);
+    glGenBuffers(1, &it->second.ibo);
+    bindTriangles(it->second.vao, g.fineVbo, it->second.ibo, indices);
     return it->second;
 }
 
@@ -1041,6 +1077,19 @@ void SceneRenderer::draw(World& world, int width, int height) {
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         if (!split) {
+            // Lamps lit per vertex need the cut only on the faces they light.
+            const FaceGroups& whole = it.mesh->faces;
+            if (fine && whole.splits() && !it.mesh->fineStart.empty()) {
+                std::uint32_t lit = 0;
+                for (std::size_t g = 0; g < whole.groups(); ++g)
+                    for (int k = 0; k < count; ++k)
+                        if (all.lamps >> k & 1u && !whole.behind(g, lampHere[static_cast<std::size_t>(k)])) lit |= 1u << g;
+                if (lit != (1u << whole.groups()) - 1) {
+                    const GpuMesh::FaceSplit& part = partlyCut(*it.mesh, lit);
+                    issue(all, part.vao, 0, part.runs.front().count);
+                    return;
+                }
+            }
             issue(all, fine ? it.mesh->fineVao : it.mesh->vao, 0, static_cast<std::size_t>(fine ? it.mesh->fineCount : it.mesh->count));
             return;
         }

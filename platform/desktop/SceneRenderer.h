@@ -76,6 +76,10 @@ private:
         GLuint fineVao = 0, fineVbo = 0, fineIbo = 0;
         GLsizei fineCount = 0;  // 0: the mesh itself is fine enough
         bool fineMade = false;
+        // The mesh's triangles, and the pieces each was cut into (those of triangle t from
+        // fineStart[t] to fineStart[t + 1]), over the cut form's vertices, which begin with
+        // the mesh's own.
+        std::vector<std::uint32_t> coarseIndices, fineIndices, fineStart;
         // Its flat faces by normal (of the mesh, and of its cut form), and the orders of its
         // triangles made so far that put the groups with the same needs (of the sun, of
         // lamps) in runs, by which groups share a class; each on its own index buffer over
@@ -101,6 +105,9 @@ private:
     // classes, four bits each), made on first use.
     const GpuMesh::FaceSplit& faceSplit(GpuMesh& g, bool fine, std::uint64_t key, const std::vector<int>& classOf,
                                         int curvedClass);
+    // The cut form with the groups of the mesh's flat faces that no lamp lights (bit g of
+    // lit clear) left uncut: lit per vertex, they look the same with their own corners only.
+    const GpuMesh::FaceSplit& partlyCut(GpuMesh& g, std::uint32_t lit);
     static void releaseMesh(GpuMesh& g);
     static void releaseSplits(GpuMesh& g);
     static void dropSplits(std::unordered_map<std::uint64_t, GpuMesh::FaceSplit>& splits);

@@ -265,6 +265,30 @@ TEST_F(DesktopTest, ALampBehindAWallLightsNothingOnThisSideOfIt) {
     EXPECT_GT(ballLight(), walled + 0.1f);
 }
 
+// Lamps lit per vertex need a wall cut into small triangles only on the faces they light:
+// with a lamp behind it as well, the wall's far face is cut too, and its near face looks
+// the same either way.
+TEST_F(DesktopTest, AtLowOnlyTheFacesALampLightsAreCut) {
+    open(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Wall", "transform": {"position": [0, 0, 3]},
+         "components": [{"type": "MeshRenderer", "size": [5, 5, 0.1], "color": "#ffffff"}]},
+        {"name": "Front", "transform": {"position": [0.5, 0, 2]},
+         "components": [{"type": "Light", "kind": "Point", "range": 5, "intensity": 0.8}]},
+        {"name": "Behind", "transform": {"position": [0, 0, 4]},
+         "components": [{"type": "Light", "kind": "Point", "range": 5, "intensity": 0.8}]}]})");
+    client->setQuality(RenderQuality::Low);
+    const Color both = shot().pixel(160, 120);
+    const int cutBoth = client->stats().triangles;
+    obj("Behind").setActive(false);
+    const Color front = shot().pixel(160, 120);
+    const int cutFront = client->stats().triangles;
+    EXPECT_GT(cutFront, 12);  // the near face is cut
+    EXPECT_LT(cutFront, cutBoth);
+    EXPECT_TRUE(near(both, front, 1.0f / 255)) << brightness(both) << " " << brightness(front);
+}
+
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
     std::string s = R"({"objects": [
