@@ -11,7 +11,7 @@ FaceGroups::FaceGroups(const std::vector<float>& vertices, const std::vector<std
         return Vec3(v[0], v[1], v[2]);
     };
     std::vector<Vec3> normals;
-    std::vector<float> rear, area;
+    std::vector<float> rear, front, area;
     std::vector<Vec3> middle;
     std::vector<int> groupOf;
     groupOf.reserve(indices.size() / 3);
@@ -28,12 +28,16 @@ FaceGroups::FaceGroups(const std::vector<float>& vertices, const std::vector<std
             if (normals.size() == kMostGroups) return;  // too many kinds of face: not split
             g = normals.insert(normals.end(), n);
             rear.push_back(std::numeric_limits<float>::max());
+            front.push_back(-std::numeric_limits<float>::max());
             area.push_back(0);
             middle.push_back(Vec3(0));
         }
         const auto k = static_cast<std::size_t>(g - normals.begin());
         const Vec3 a = at(indices[t], 0), b = at(indices[t + 1], 0), c = at(indices[t + 2], 0);
-        for (const Vec3& p : {a, b, c}) rear[k] = std::min(rear[k], glm::dot(n, p));
+        for (const Vec3& p : {a, b, c}) {
+            rear[k] = std::min(rear[k], glm::dot(n, p));
+            front[k] = std::max(front[k], glm::dot(n, p));
+        }
         const float triangle = 0.5f * glm::length(glm::cross(b - a, c - a));
         area[k] += triangle;
         middle[k] += triangle * (a + b + c) / 3.0f;
@@ -43,6 +47,7 @@ FaceGroups::FaceGroups(const std::vector<float>& vertices, const std::vector<std
         if (area[k] > 0) middle[k] /= area[k];
     normals_ = std::move(normals);
     rear_ = std::move(rear);
+    front_ = std::move(front);
     area_ = std::move(area);
     middle_ = std::move(middle);
     groupOf_ = std::move(groupOf);

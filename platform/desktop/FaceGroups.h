@@ -37,6 +37,12 @@ public:
     // n.l is the same in the mesh's space as in the world's, however the object is
     // turned, scaled or mirrored.)
     bool behind(std::size_t g, const Vec3& lamp) const { return glm::dot(normals_[g], lamp) <= rear_[g]; }
+    // How far a point stands in front of the plane through group g's foremost corner: the
+    // least distance of a lamp there from any of the group's faces (negative when it is
+    // among them).
+    float height(std::size_t g, const Vec3& lamp) const {
+        return (glm::dot(normals_[g], lamp) - front_[g]) / glm::length(normals_[g]);
+    }
     // The area of group g's faces and their middle (weighted by area), in the mesh's space.
     float area(std::size_t g) const { return area_[g]; }
     // The group of the mesh's triangle t (in the order of its indices), -1 for a curved one.
@@ -54,6 +60,7 @@ public:
 private:
     std::vector<Vec3> normals_;  // one per group
     std::vector<float> rear_;    // per group: the least n.p over its corners
+    std::vector<float> front_;   // and the greatest
     std::vector<float> area_;
     std::vector<Vec3> middle_;
     std::vector<int> groupOf_;   // per triangle: its group, or -1 for a curved one

@@ -278,6 +278,15 @@ Vec3 linearish(const Color& c, float intensity) {
 // shading it would spare.
 constexpr float kLeastSplitPixels = 20000;
 
+// Lamps lit per vertex need vertices across a floor or a wall, not only at its corners: no
+// edge longer than kCell (in the mesh's own units, which the scene's objects mostly keep at
+// one to one). Finer cuts show a pool's edge better but cost vertices, which a software
+// rasteriser shades and bins on one thread. A pool is as wide as its lamp is far from the
+// face, so faces whose lamps all stand at least kBroadFrom off their plane (a floor under a
+// ceiling lamp) are cut to kBroadCell: the light between their corners is still nearer the
+// true pool than a ceiling's is round a lamp hung just below it, on the fine cut.
+constexpr float kCell = 1.5f, kBroadCell = 3.0f, kBroadFrom = 2.0f;
+
 struct PointLight {
     Vec3 position;
     Vec3 color;
@@ -451,7 +460,7 @@ namespace {
 // the cell. Corners made on an edge are shared by the triangles that cut the same edge.
 struct Cutter {
     std::vector<float>& vertices;  // position, normal, texture coordinates; 8 floats each
-    std::vector<std::uint32_t>& indices;
+    std::vector<std::uint32_t>* indices;  // where the pieces go
     float cell2;
     std::unordered_map<std::uint64_t, std::uint32_t> midpoints{};
 
@@ -471,7 +480,7 @@ struct Cutter {
         float ab = glm::dot(pb - pa, pb - pa), bc = glm::dot(pc - pb, pc - pb), ca = glm::dot(pa - pc, pa - pc);
         float longest = std::max({ab, bc, ca});
         if (longest <= cell2 || depth == 0) {
-            indices.insert(indices.end(), {a, b, c});
+            indices->insert(indices->end(), {a, b, c});
         } else if (longest == ab) {
             std::uint32_t m = midpoint(a, b);
             cut(a, m, c, depth - 1);
@@ -491,11 +500,6 @@ struct Cutter {
 }  // namespace
 
 void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
-    // Lamps lit per vertex need vertices across a floor or a wall, not only at its corners:
-    // no edge longer than this (in the mesh's own units, which the scene's objects mostly
-    // keep at one to one). Finer cuts show a pool's edge better but cost vertices, which a
-    // software rasteriser shades on one thread.
-    constexpr float kCell = 1.5f;
     constexpr int kMaxDepth = 12;
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
@@ -504,21 +508,34 @@ void SceneRenderer::makeFine(GpuMesh& g, const MeshData& m) {
     g.coarseIndices.clear();
     g.fineIndices.clear();
     g.fineStart.clear();
-    std::vector<std::uint32_t> fine;
-    fine.reserve(coarse);
-    Cutter cutter{vertices, fine, kCell * kCell};
-    std::vector<std::uint32_t> start;
-    start.reserve(coarse / 3 + 1);
-    for (std::size_t t = 0; t + 2 < coarse; t += 3) {
-        start.push_back(static_cast<std::uint32_t>(fine.size()));
-        cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
-    }
-    start.push_back(static_cast<std::uint32_t>(fine.size()));
+    g.broadIndices.clear();
+    g.broadStart.clear();
+    // Both cuts halve the same edges in the same order, so the broad one's corners are
+    // among the fine one's: they share one set of vertices.
+    Cutter cutter{vertices, &g.broadIndices, kBroadCell * kBroadCell};
+    auto cutAll = [&](std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& start) {
+        out.reserve(coarse);
+        start.reserve(coarse / 3 + 1);
+        for (std::size_t t = 0; t + 2 < coarse; t += 3) {
+            start.push_back(static_cast<std::uint32_t>(out.size()));
+            cutter.cut(indices[t], indices[t + 1], indices[t + 2], kMaxDepth);
+        }
+        start.push_back(static_cast<std::uint32_t>(out.size()));
+    };
+    cutAll(g.broadIndices, g.broadStart);
+    std::vector<std::uint32_t> fine, fineStart;
+    cutter.indices = &fine;
+    cutter.cell2 = kCell * kCell;
+    cutAll(fine, fineStart);
     g.fineMade = true;
-    if (fine.size() == coarse) return;  // nothing to cut: the mesh as it is serves
+    if (fine.size() == coarse) {  // nothing to cut: the mesh as it is serves
+        g.broadIndices.clear();
+        g.broadStart.clear();
+        return;
+    }
     g.coarseIndices = indices;
     g.fineIndices = fine;
-    g.fineStart = std::move(start);
+    g.fineStart = std::move(fineStart);
     if (!g.fineVao) {
         glGenVertexArrays(1, &g.fineVao);
         glGenBuffers(1, &g.fineVbo);
@@ -545,22 +562,30 @@ const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::faceSplit(GpuMesh& g, bo
     return it->second;
 }
 
-const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::partlyCut(GpuMesh& g, std::uint32_t lit) {
+const SceneRenderer::GpuMesh::FaceSplit& SceneRenderer::partlyCut(GpuMesh& g, std::uint32_t lit, std::uint32_t broad) {
     auto& splits = g.fineSplits;
-    const std::uint64_t key = std::uint64_t{1} << 63 | lit;  // apart from the keys of classes
+    // Apart from the keys of classes; a group is at most one of broad and uncut.
+    const std::uint64_t key = std::uint64_t{1} << 63 | std::uint64_t{broad & lit} << 32 | lit;
     if (auto found = splits.find(key); found != splits.end()) return found->second;
     constexpr std::size_t kMostKept = 32;  // as for the orders of classes
     if (splits.size() >= kMostKept) dropSplits(splits);
     auto it = splits.try_emplace(key).first;
     std::vector<std::uint32_t> indices;
     indices.reserve(g.fineIndices.size());
+    auto pieces = [&](const std::vector<std::uint32_t>& cut, const std::vector<std::uint32_t>& start, std::size_t t) {
+        indices.insert(indices.end(), cut.begin() + start[t], cut.begin() + start[t + 1]);
+    };
     for (std::size_t t = 0; t + 1 < g.fineStart.size(); ++t) {
         const int group = g.faces.groupOf(t);
-        if (group < 0 || (lit >> group & 1u))
-            indices.insert(indices.end(), g.fineIndices.begin() + g.fineStart[t], g.fineIndices.begin() + g.fineStart[t + 1]);
-        else
+        if (group < 0)
+            pieces(g.fineIndices, g.fineStart, t);
+        else if (!(lit >> group & 1u))
             indices.insert(indices.end(), g.coarseIndices.begin() + static_cast<std::ptrdiff_t>(t * 3),
                            g.coarseIndices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+        else if (broad >> group & 1u)
+            pieces(g.broadIndices, g.broadStart, t);
+        else
+            pieces(g.fineIndices, g.fineStart, t);
     }
     it->second.runs = {{0, 0, indices.size()}};
     glGenVertexArrays(1, &it->second.vao);
@@ -1077,15 +1102,20 @@ void SceneRenderer::draw(World& world, int width, int height) {
         // Mirrored objects wind the other way round on screen.
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         if (!split) {
-            // Lamps lit per vertex need the cut only on the faces they light.
+            // Lamps lit per vertex need the cut only on the faces they light, and only the
+            // broad one where every lamp stands well off the faces' plane.
             const FaceGroups& whole = it.mesh->faces;
             if (fine && whole.splits() && !it.mesh->fineStart.empty()) {
-                std::uint32_t lit = 0;
+                std::uint32_t lit = 0, close = 0;
                 for (std::size_t g = 0; g < whole.groups(); ++g)
-                    for (int k = 0; k < count; ++k)
-                        if (all.lamps >> k & 1u && !whole.behind(g, lampHere[static_cast<std::size_t>(k)])) lit |= 1u << g;
-                if (lit != (1u << whole.groups()) - 1) {
-                    const GpuMesh::FaceSplit& part = partlyCut(*it.mesh, lit);
+                    for (int k = 0; k < count; ++k) {
+                        const Vec3& lamp = lampHere[static_cast<std::size_t>(k)];
+                        if (!(all.lamps >> k & 1u) || whole.behind(g, lamp)) continue;
+                        lit |= 1u << g;
+                        if (whole.height(g, lamp) < kBroadFrom) close |= 1u << g;
+                    }
+                if (lit != (1u << whole.groups()) - 1 || close != lit) {
+                    const GpuMesh::FaceSplit& part = partlyCut(*it.mesh, lit, lit & ~close);
                     issue(all, part.vao, 0, part.runs.front().count);
                     return;
                 }

@@ -78,8 +78,8 @@ private:
         bool fineMade = false;
         // The mesh's triangles, and the pieces each was cut into (those of triangle t from
         // fineStart[t] to fineStart[t + 1]), over the cut form's vertices, which begin with
-        // the mesh's own.
-        std::vector<std::uint32_t> coarseIndices, fineIndices, fineStart;
+        // the mesh's own; the same for the broad cut, into pieces twice as large.
+        std::vector<std::uint32_t> coarseIndices, fineIndices, fineStart, broadIndices, broadStart;
         // Its flat faces by normal (of the mesh, and of its cut form), and the orders of its
         // triangles made so far that put the groups with the same needs (of the sun, of
         // lamps) in runs, by which groups share a class; each on its own index buffer over
@@ -107,7 +107,8 @@ private:
                                         int curvedClass);
     // The cut form with the groups of the mesh's flat faces that no lamp lights (bit g of
     // lit clear) left uncut: lit per vertex, they look the same with their own corners only.
-    const GpuMesh::FaceSplit& partlyCut(GpuMesh& g, std::uint32_t lit);
+    // The groups of broad are cut broadly. Curved faces are always cut fine.
+    const GpuMesh::FaceSplit& partlyCut(GpuMesh& g, std::uint32_t lit, std::uint32_t broad);
     static void releaseMesh(GpuMesh& g);
     static void releaseSplits(GpuMesh& g);
     static void dropSplits(std::unordered_map<std::uint64_t, GpuMesh::FaceSplit>& splits);

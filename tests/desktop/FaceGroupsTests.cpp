@@ -122,6 +122,37 @@ TEST(FaceGroups, ALampBehindAGroupsPlaneLightsNoneOfItsFaces) {
     EXPECT_EQ(litBy({0, 0, 0}), 0);     // inside: every face is turned from it
 }
 
+// How far a lamp stands off a group's faces: from the plane of its foremost face, in the
+// mesh's units however long its normals are written.
+TEST(FaceGroups, ALampsHeightIsMeasuredFromTheGroupsForemostFace) {
+    // Two unit boxes side by side, the second a metre higher: their tops are one group.
+    Interleaved steps = interleave(MeshData::box({1, 1, 1}));
+    const std::size_t one = steps.vertices.size();
+    steps.vertices.insert(steps.vertices.end(), steps.vertices.begin(), steps.vertices.end());
+    for (std::size_t v = one; v < steps.vertices.size(); v += 8) {
+        steps.vertices[v] += 1;
+        steps.vertices[v + 1] += 1;
+    }
+    const auto corners = static_cast<std::uint32_t>(one / 8);
+    for (std::size_t i = 0, n = steps.indices.size(); i < n; ++i) steps.indices.push_back(steps.indices[i] + corners);
+    Interleaved longNormals = steps;
+    for (std::size_t v = 0; v < longNormals.vertices.size(); v += 8)
+        for (int k = 3; k < 6; ++k) longNormals.vertices[v + static_cast<std::size_t>(k)] *= 3;
+    for (const Interleaved* mesh : {&steps, &longNormals}) {
+        FaceGroups faces(mesh->vertices, mesh->indices);
+        ASSERT_TRUE(faces.splits());
+        // The tops: lit from high above, and not from far off to any side.
+        std::size_t top = faces.groups();
+        for (std::size_t g = 0; g < faces.groups(); ++g)
+            if (!faces.behind(g, {0, 10, 0}) && faces.behind(g, {10, 0, 0}) && faces.behind(g, {-10, 0, 0}) &&
+                faces.behind(g, {0, 0, 10}) && faces.behind(g, {0, 0, -10}))
+                top = g;
+        ASSERT_LT(top, faces.groups());
+        EXPECT_NEAR(faces.height(top, {0, 3.5f, 0}), 2.0f, 1e-5f);  // above the higher top, at 1.5
+        EXPECT_NEAR(faces.height(top, {0, 1, 0}), -0.5f, 1e-5f);    // between the two tops
+    }
+}
+
 TEST(FaceGroups, CurvedSurfacesAlwaysKeepTheSunAndManyFacetsAreNotSplit) {
     Interleaved sphere = interleave(MeshData::sphere(0.5f));
     EXPECT_FALSE(FaceGroups(sphere.vertices, sphere.indices).splits());

@@ -289,6 +289,30 @@ TEST_F(DesktopTest, AtLowOnlyTheFacesALampLightsAreCut) {
     EXPECT_TRUE(near(both, front, 1.0f / 255)) << brightness(both) << " " << brightness(front);
 }
 
+// A lamp's pool on a face is as wide as the lamp stands off it: far off, the face is cut
+// into cells twice as large, and the pool still shows brightest in front of the lamp.
+TEST_F(DesktopTest, AtLowAFaceFarFromItsLampIsCutBroadlyAndKeepsItsPool) {
+    open(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Wall", "transform": {"position": [0, 0, 6]},
+         "components": [{"type": "MeshRenderer", "size": [9, 9, 0.1], "color": "#ffffff"}]},
+        {"name": "Lamp", "transform": {"position": [0, 0, 5]},
+         "components": [{"type": "Light", "kind": "Point", "range": 8, "intensity": 0.8}]}]})");
+    client->setQuality(RenderQuality::Low);
+    auto cutWithPool = [&](float z) {
+        obj("Lamp").transform().setPosition({0, 0, z});
+        FrameImage img = shot();
+        const float middle = brightness(img.pixel(160, 120)), side = brightness(img.pixel(40, 120));
+        EXPECT_GT(middle, side + 0.05f) << "lamp at " << z;
+        return client->stats().triangles;
+    };
+    const int closeCut = cutWithPool(5);  // a metre off the wall
+    const int farCut = cutWithPool(2.5f);
+    EXPECT_GT(farCut, 12);  // still cut
+    EXPECT_LT(farCut * 2, closeCut);
+}
+
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
     std::string s = R"({"objects": [
