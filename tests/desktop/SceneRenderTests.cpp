@@ -265,19 +265,29 @@ TEST_F(DesktopTest, ALampBehindAWallLightsNothingOnThisSideOfIt) {
     EXPECT_GT(ballLight(), walled + 0.1f);
 }
 
+// A dark scene with a white wall, size metres square, z metres ahead of the camera; the
+// objects that follow are added with ", {...}" and the text closed with "]}".
+std::string wallAhead(float z, float size) {
+    const std::string zs = std::to_string(z), ss = std::to_string(size);
+    return R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
+        {"name": "Wall", "transform": {"position": [0, 0, )" + zs + R"(]},
+         "components": [{"type": "MeshRenderer", "size": [)" + ss + ", " + ss + R"(, 0.1], "color": "#ffffff"}]})";
+}
+
+// A point lamp at (x, 0, z), to follow wallAhead.
+std::string lampAt(const std::string& name, float x, float z, float range, float intensity) {
+    return R"(, {"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + ", 0, " + std::to_string(z) +
+           R"(]}, "components": [{"type": "Light", "kind": "Point", "range": )" + std::to_string(range) +
+           R"(, "intensity": )" + std::to_string(intensity) + "}]}";
+}
+
 // Lamps lit per vertex need a wall cut into small triangles only on the faces they light:
 // with a lamp behind it as well, the wall's far face is cut too, and its near face looks
 // the same either way.
 TEST_F(DesktopTest, AtLowOnlyTheFacesALampLightsAreCut) {
-    open(R"({"objects": [
-        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
-        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
-        {"name": "Wall", "transform": {"position": [0, 0, 3]},
-         "components": [{"type": "MeshRenderer", "size": [5, 5, 0.1], "color": "#ffffff"}]},
-        {"name": "Front", "transform": {"position": [0.5, 0, 2]},
-         "components": [{"type": "Light", "kind": "Point", "range": 5, "intensity": 0.8}]},
-        {"name": "Behind", "transform": {"position": [0, 0, 4]},
-         "components": [{"type": "Light", "kind": "Point", "range": 5, "intensity": 0.8}]}]})");
+    open(wallAhead(3, 5) + lampAt("Front", 0.5f, 2, 5, 0.8f) + lampAt("Behind", 0, 4, 5, 0.8f) + "]}");
     client->setQuality(RenderQuality::Low);
     const Color both = shot().pixel(160, 120);
     const int cutBoth = client->stats().triangles;
@@ -292,13 +302,7 @@ TEST_F(DesktopTest, AtLowOnlyTheFacesALampLightsAreCut) {
 // A lamp's pool on a face is as wide as the lamp stands off it: far off, the face is cut
 // into cells twice as large, and the pool still shows brightest in front of the lamp.
 TEST_F(DesktopTest, AtLowAFaceFarFromItsLampIsCutBroadlyAndKeepsItsPool) {
-    open(R"({"objects": [
-        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
-        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
-        {"name": "Wall", "transform": {"position": [0, 0, 6]},
-         "components": [{"type": "MeshRenderer", "size": [9, 9, 0.1], "color": "#ffffff"}]},
-        {"name": "Lamp", "transform": {"position": [0, 0, 5]},
-         "components": [{"type": "Light", "kind": "Point", "range": 8, "intensity": 0.8}]}]})");
+    open(wallAhead(6, 9) + lampAt("Lamp", 0, 5, 8, 0.8f) + "]}");
     client->setQuality(RenderQuality::Low);
     auto cutWithPool = [&](float z) {
         obj("Lamp").transform().setPosition({0, 0, z});
@@ -315,15 +319,8 @@ TEST_F(DesktopTest, AtLowAFaceFarFromItsLampIsCutBroadlyAndKeepsItsPool) {
 
 // A white wall 3 m ahead, lit by a row of lamps at distance z from the camera.
 std::string lampWall(int lamps, float range, float z) {
-    std::string s = R"({"objects": [
-        {"name": "Camera", "components": [{"type": "Camera", "clearColor": "#000000"}]},
-        {"name": "Dim", "components": [{"type": "Light", "kind": "Ambient", "intensity": 0.05}]},
-        {"name": "Wall", "transform": {"position": [0, 0, 3]},
-         "components": [{"type": "MeshRenderer", "size": [4, 4, 0.1], "color": "#ffffff"}]})";
-    for (int i = 0; i < lamps; ++i)
-        s += R"(, {"name": "Lamp)" + std::to_string(i) + R"(", "transform": {"position": [)" +
-             std::to_string(-1.5 + 0.4 * i) + ", 0, " + std::to_string(z) + R"(]}, "components": [{"type": "Light", "kind": "Point", "range": )" +
-             std::to_string(range) + R"(, "intensity": 0.3}]})";
+    std::string s = wallAhead(3, 4);
+    for (int i = 0; i < lamps; ++i) s += lampAt("Lamp" + std::to_string(i), -1.5f + 0.4f * static_cast<float>(i), z, range, 0.3f);
     return s + "]}";
 }
 
