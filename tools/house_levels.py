@@ -214,7 +214,8 @@ STEPS = [
 
 def with_tutorial(player):
     """The tutorial rides on the player, so it shows only while the player is on; the
-    opening switches it on. A torch in the hand shows while the player stands."""
+    opening switches it on. A torch in the hand shows while the player stands. Its layer
+    lies below the gameplay interface, whose panels (caught, paused) cover its lines."""
     steps = [text(name, line, (1300, 80), (0, -230), font=44, anchor=(0.5, 1), active=False)
              for name, line in STEPS]
     steps.append({"name": "Done", "active": False, "components": [rect(stretch=True)], "children": [
@@ -226,7 +227,7 @@ def with_tutorial(player):
            "children": [{"name": "Bar", "components": [rect(stretch=True), {
                "type": "Image", "color": "#50c8ff", "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}]}]}
     tutorial = {"name": "Tutorial", "active": False, "components": [
-        {"type": "Canvas", "sortingOrder": 1},
+        {"type": "Canvas", "sortingOrder": -1},
         {"type": "TutorialLevels", "img": "Player/Tutorial/BarBG/Bar",
          "tutorial_levels": [f"Player/Tutorial/{name}" for name, _ in STEPS] + ["Player/Tutorial/Done"],
          "levelnum": 0, "torch": "Player/Camera/Torch", "imgBG": "Player/Tutorial/BarBG",

@@ -1,13 +1,16 @@
 // The heads-up display reads over anything: outlined text and the edged reticle on a
 // white and on a black ground (a small fixture), and the house's own HUD at 1280x720
 // and at a phone-sized 800x400, fitting the screen, over a bright wall and a dark
-// corner (with HH_SHOT_DIR set the pictures are kept).
+// corner (with HH_SHOT_DIR set the pictures are kept); the house's panels cover the
+// tutorial's instructions.
 
 #include "game/player/PlayerController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/desktop/DesktopFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -141,6 +144,41 @@ TEST_F(Hud, TheHousesHudFitsAndReadsOnALargeAndAPhoneSizedWindow) {
             EXPECT_GT(in(img, "Canvas/Info", light), 100);
         }
     }
+}
+
+// A panel that stops the game (caught, paused) covers the tutorial's instructions: they
+// are drawn before it, not over it. The tutorial's own closing button, below the gameplay
+// layer, still takes the click.
+TEST_F(Hud, TheHousesPanelsCoverTheTutorialsInstructions) {
+    useGameAssets();
+    std::string error;
+    ASSERT_TRUE(world->scenes().loadBuildList(&error)) << error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world->scenes().loadNow("DemonRealm", LoadMode::Single, &errors)) << errors.front();
+    openWindow(640, 360);
+    frames(2);
+    obj("Player/Tutorial").setActive(true);
+    ASSERT_TRUE(obj("Player/Tutorial/Walk").activeInHierarchy());
+    for (const char* panel : {"Canvas/FailPanel", "Canvas/PausePanel"}) {
+        SCOPED_TRACE(panel);
+        obj(panel).setActive(true);
+        int lastTutorial = -1, firstPanel = -1, at = 0;
+        for (const UiDrawItem& item : UiSystem::of(*world).drawList(client->screenSize())) {
+            const std::string path = item.object->path();
+            if (path.starts_with("Player/Tutorial/")) lastTutorial = at;
+            if (path.starts_with(panel) && firstPanel < 0) firstPanel = at;
+            ++at;
+        }
+        ASSERT_GE(lastTutorial, 0);
+        ASSERT_GE(firstPanel, 0);
+        EXPECT_LT(lastTutorial, firstPanel);
+        obj(panel).setActive(false);
+    }
+    obj("Player/Tutorial/Walk").setActive(false);
+    obj("Player/Tutorial/Done").setActive(true);
+    const UiRect play = screenRectOf(obj("Player/Tutorial/Done/Play"), client->screenSize());
+    const Vec2 middle(play.x + play.width / 2, play.y + play.height / 2);
+    EXPECT_EQ(UiSystem::of(*world).hitTest(middle, client->screenSize()), obj("Player/Tutorial/Done/Play").getComponent<Button>());
 }
 
 }  // namespace
